@@ -1,0 +1,30 @@
+# Compiler settings every target of the project shares.
+add_library(tessel_options INTERFACE)
+target_compile_options(tessel_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
+                       -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wnull-dereference)
+if(TESSEL_WERROR)
+  target_compile_options(tessel_options INTERFACE -Werror)
+endif()
+if(TESSEL_SANITIZE)
+  target_compile_options(tessel_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                         -fno-sanitize-recover=undefined)
+  target_link_options(tessel_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# tessel_test(NAME SOURCES... LIBS ...): one GoogleTest executable registered with CTest.
+function(tessel_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_SOURCES)
+    return()
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE tessel_options ${T_LIBS} GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# tessel_bench(NAME SOURCES... LIBS ...): one Google Benchmark executable (not run by CTest).
+function(tessel_bench name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE tessel_options ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
