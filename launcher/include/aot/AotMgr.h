@@ -1,0 +1,39 @@
+// The launcher component of the first scene. Its creation starts the logo and the boot chain; each
+// boot step starts the next one when it has finished, and the last one switches to the bridge scene,
+// which unloads the first scene and the launcher with it.
+#pragma once
+
+#include "assets/PlayMode.h"
+#include "engine/Behaviour.h"
+#include "engine/RectTransform.h"
+#include "tasks/FireAndForget.h"
+
+#include <string>
+
+namespace Aot {
+
+class AotMgr final : public Engine::Behaviour {
+public:
+    // Scene data: the logo whose scale is animated. Required.
+    Engine::RectTransform* logo = nullptr;
+
+    // Where the bridge scene lies in the default package (without the scene-file extension).
+    static constexpr const char* BridgeSceneLocation = "Assets/Res/Aot2Hot/Scene/Aot2Hot";
+
+protected:
+    void OnCreate() override;
+
+private:
+    friend class AotMgrProbe;  // lets tests drive single steps
+
+    void StartLogo();
+    Tasks::FireAndForget InitConfigStart(int tryTime);
+    Tasks::FireAndForget EndLogo();
+    void QuitGame();
+
+    std::string frontUrl;
+    Assets::PlayMode playMode = Assets::PlayMode::EditorSimulate;
+    bool isLogoEnd = false;
+};
+
+}  // namespace Aot

@@ -1,0 +1,37 @@
+// A component of a scene object. The engine calls its events: creation when its object becomes part of a
+// loaded scene, the GUI pass once per frame, destruction when its object goes. Member coroutines of a
+// component are bound to its task lifetime and end with it.
+#pragma once
+
+#include "tasks/Lifetime.h"
+
+namespace Engine {
+
+class SceneObject;
+
+class Behaviour {
+public:
+    Behaviour() = default;
+    Behaviour(const Behaviour&) = delete;
+    Behaviour& operator=(const Behaviour&) = delete;
+    virtual ~Behaviour() = default;
+
+    SceneObject& Owner() const { return *owner_; }
+    bool IsCreated() const { return created_; }
+    bool IsDestroyed() const { return destroyed_; }
+    Tasks::Lifetime& TaskLifetime() { return lifetime_; }
+
+protected:
+    virtual void OnCreate() {}
+    virtual void OnGui() {}
+    virtual void OnDestroy() {}
+
+private:
+    friend class SceneObject;
+    SceneObject* owner_ = nullptr;
+    Tasks::Lifetime lifetime_;
+    bool created_ = false;
+    bool destroyed_ = false;
+};
+
+}  // namespace Engine

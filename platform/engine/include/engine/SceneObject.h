@@ -1,0 +1,64 @@
+// An object of a scene: a name, a rectangle transform and components.
+#pragma once
+
+#include "engine/Behaviour.h"
+#include "engine/RectTransform.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Engine {
+
+class Scene;
+
+class SceneObject : public std::enable_shared_from_this<SceneObject> {
+public:
+    explicit SceneObject(std::string name) : name_(std::move(name)), transform_(*this) {}
+    SceneObject(const SceneObject&) = delete;
+    SceneObject& operator=(const SceneObject&) = delete;
+    ~SceneObject();
+
+    const std::string& Name() const { return name_; }
+    RectTransform& Transform() { return transform_; }
+    bool IsActive() const { return active_; }
+    bool IsDestroyed() const { return destroyed_; }
+
+    // Adds a component. On an object of a loaded scene its creation event runs at once; otherwise it runs
+    // when the scene is loaded, after the scene's data (public fields) has been set.
+    template <class T, class... Args>
+    T& AddComponent(Args&&... args) {
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        T& added = *component;
+        component->owner_ = this;
+        components_.push_back(std::move(component));
+        if (active_) Create(added);
+        return added;
+    }
+
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& component : components_)
+            if (auto* typed = dynamic_cast<T*>(component.get())) return typed;
+        return nullptr;
+    }
+
+    const std::vector<std::unique_ptr<Behaviour>>& Components() const { return components_; }
+
+private:
+    friend class Scene;
+    friend class Player;
+    void Activate();
+    void Destroy();
+    void RunGui();
+    static void Create(Behaviour& component);
+
+    std::string name_;
+    RectTransform transform_;
+    std::vector<std::unique_ptr<Behaviour>> components_;
+    bool active_ = false;
+    bool destroyed_ = false;
+};
+
+}  // namespace Engine

@@ -1,0 +1,60 @@
+#include "engine/SceneObject.h"
+
+#include "engine/Log.h"
+
+namespace Engine {
+
+SceneObject::~SceneObject() { Destroy(); }
+
+void SceneObject::Create(Behaviour& component) {
+    if (component.created_ || component.destroyed_) return;
+    component.created_ = true;
+    // An error in a creation event is the engine's to report; the other components still get theirs.
+    try {
+        component.OnCreate();
+    } catch (const std::exception& error) {
+        Log::Exception(error);
+    } catch (...) {
+        Log::Write(LogLevel::Exception, "error of unknown kind in a creation event");
+    }
+}
+
+void SceneObject::Activate() {
+    if (active_ || destroyed_) return;
+    active_ = true;
+    // Index loop: a creation event may add components.
+    for (std::size_t i = 0; i < components_.size(); ++i) Create(*components_[i]);
+}
+
+void SceneObject::RunGui() {
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        auto& component = *components_[i];
+        if (!component.created_ || component.destroyed_) continue;
+        try {
+            component.OnGui();
+        } catch (const std::exception& error) {
+            Log::Exception(error);
+        }
+    }
+}
+
+void SceneObject::Destroy() {
+    if (destroyed_) return;
+    destroyed_ = true;
+    active_ = false;
+    for (auto& component : components_) {
+        component->destroyed_ = true;
+        if (component->created_) {
+            try {
+                component->OnDestroy();
+            } catch (const std::exception& error) {
+                Log::Exception(error);
+            }
+        }
+        // Pending steps of the component end here, before it is freed: none can resume on it later.
+        component->lifetime_.End();
+    }
+    components_.clear();
+}
+
+}  // namespace Engine

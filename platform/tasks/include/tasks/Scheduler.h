@@ -1,0 +1,50 @@
+// Resumes waiting tasks from the player loop's update phase. A task that waits registers a wait here;
+// `Update` tests every wait once and resumes the ready ones. The scheduler owns no thread and never
+// blocks: it does exactly one pass per call.
+#pragma once
+
+#include <coroutine>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace Tasks {
+
+// One suspended wait. The awaiter that made it owns it and cancels it when its frame is destroyed.
+struct Wait {
+    std::coroutine_handle<> resume;            // cleared when the wait is cancelled
+    std::function<bool()> condition;           // tested once per update; empty = ready by frames/time
+    std::int64_t framesLeft = 0;               // updates to let pass before the condition is tested
+    double resumeAtTime = 0;                   // scaled time at which a delay ends
+};
+
+class Scheduler {
+public:
+    Scheduler() = default;
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
+
+    // The scheduler the awaitables of this thread register with. Raises std::logic_error when none is
+    // installed, since a wait that nobody would ever resume is a programming error.
+    static Scheduler& Current();
+    static Scheduler* TryCurrent();
+    // Installs `scheduler` as current for this thread (nullptr uninstalls).
+    static void SetCurrent(Scheduler* scheduler);
+
+    std::shared_ptr<Wait> Add(Wait wait);
+
+    // One pass: advances scaled time by `scaledDelta`, then tests every wait registered before this call
+    // and resumes those that are ready. Waits added while resuming are tested on the next pass.
+    void Update(double scaledDelta);
+
+    double Time() const { return time_; }
+    std::size_t PendingCount() const;
+
+private:
+    std::vector<std::shared_ptr<Wait>> waits_;
+    std::vector<std::shared_ptr<Wait>> passing_;
+    double time_ = 0;
+};
+
+}  // namespace Tasks

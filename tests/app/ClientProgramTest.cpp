@@ -1,0 +1,27 @@
+#include "ClientProgram.h"
+
+#include "aot/AotMgr.h"
+#include "engine/Log.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ClientProgram, FirstSceneHoldsOneLauncherWhoseLogoIsItsOwnTransform) {
+    auto scene = Client::BuildFirstScene();
+    ASSERT_EQ(scene->Objects().size(), 1u);
+    auto& object = *scene->Objects()[0];
+    auto* launcher = object.GetComponent<Aot::AotMgr>();
+    ASSERT_NE(launcher, nullptr);
+    EXPECT_EQ(launcher->logo, &object.Transform());
+}
+
+TEST(ClientProgram, RunsOutOfTimeWhenTheLimitComesFirst) {
+    Engine::ScopedLogCapture log;
+    Client::ClientOptions options;
+    options.dataDir = testing::TempDir();
+    options.maxSeconds = 0.5;
+    EXPECT_EQ(Client::RunClient(options, std::make_unique<Engine::ManualClock>(0.1), false), Client::OutOfTime);
+}
+
+}  // namespace

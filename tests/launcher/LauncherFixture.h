@@ -1,0 +1,95 @@
+// A player on a manual clock with the launcher's first scene, and a package double that loads the
+// bridge scene.
+#pragma once
+
+#include "assets/PackageManager.h"
+#include "aot/AotMgr.h"
+#include "aot/SkipLogo.h"
+#include "engine/Log.h"
+#include "engine/Player.h"
+#include "tasks/FireAndForget.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Aot {
+
+// Drives single steps of the launcher, which are private to it.
+class AotMgrProbe {
+public:
+    static void EndLogo(AotMgr& launcher) { launcher.EndLogo(); }
+    static void QuitGame(AotMgr& launcher) { launcher.QuitGame(); }
+    static bool IsLogoEnd(const AotMgr& launcher) { return launcher.isLogoEnd; }
+    static Assets::PlayMode PlayMode(const AotMgr& launcher) { return launcher.playMode; }
+    static const std::string& FrontUrl(const AotMgr& launcher) { return launcher.frontUrl; }
+};
+
+}  // namespace Aot
+
+namespace LauncherTesting {
+
+// A package that loads every scene it is asked for as an empty scene named after the location's last part.
+class BridgePackage final : public Assets::AssetPackage {
+public:
+    struct Request {
+        std::string location;
+        Engine::LoadSceneMode mode;
+        bool suspendLoad;
+        unsigned priority;
+        double time;
+    };
+    std::vector<Request> requests;
+
+    const std::string& Name() const override { return name_; }
+    std::shared_ptr<Assets::SceneHandle> LoadSceneAsync(std::string_view location, Engine::LoadSceneMode mode,
+                                                       bool suspendLoad, unsigned priority) override {
+        auto& player = Engine::Player::Current();
+        requests.push_back({std::string(location), mode, suspendLoad, priority, player.Time().time});
+        std::string file(location);
+        std::string name = file.substr(file.rfind('/') + 1);
+        name = name.substr(0, name.rfind('.'));
+        auto scene = std::make_unique<Engine::Scene>(name);
+        scene->CreateObject("BridgeRoot");
+        return std::make_shared<Handle>(player.Scenes().LoadScene(std::move(scene), mode));
+    }
+
+private:
+    struct Handle final : Assets::SceneHandle {
+        explicit Handle(std::shared_ptr<Engine::SceneLoad> load) : load_(std::move(load)) {}
+        bool IsDone() const override { return load_->IsDone(); }
+        std::string Error() const override { return {}; }
+        std::shared_ptr<Engine::SceneLoad> load_;
+    };
+    std::string name_ = "DefaultPackage";
+};
+
+class LauncherTest : public ::testing::Test {
+protected:
+    static constexpr double kFrame = 0.1;
+
+    void SetUp() override {
+        package = std::make_shared<BridgePackage>();
+        Assets::PackageManager::SetDefaultPackage(package);
+    }
+    void TearDown() override { Assets::PackageManager::SetDefaultPackage(nullptr); }
+
+    // The first scene as the client builds it: one object with the launcher, its logo the object's transform.
+    Aot::AotMgr& StartFirstScene() {
+        auto scene = std::make_unique<Engine::Scene>("Boot");
+        auto& object = scene->CreateObject("AotMgr");
+        auto& launcher = object.AddComponent<Aot::AotMgr>();
+        launcher.logo = &object.Transform();
+        player->Start(std::move(scene));
+        return launcher;
+    }
+
+    Engine::ScopedLogCapture log;
+    std::unique_ptr<Engine::Player> player = std::make_unique<Engine::Player>(
+        Engine::PlayerSettings{}, std::make_unique<Engine::ManualClock>(kFrame));
+    std::shared_ptr<BridgePackage> package;
+};
+
+}  // namespace LauncherTesting
