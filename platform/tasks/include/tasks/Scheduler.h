@@ -3,6 +3,8 @@
 // blocks: it does exactly one pass per call.
 #pragma once
 
+#include "tasks/Lifetime.h"
+
 #include <coroutine>
 #include <cstdint>
 #include <functional>
@@ -22,6 +24,8 @@ struct Wait {
 class Scheduler {
 public:
     Scheduler() = default;
+    // Destroys the tasks still waiting that no owner's lifetime holds.
+    ~Scheduler() { detached_.End(); }
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
 
@@ -39,12 +43,15 @@ public:
     void Update(double scaledDelta);
 
     double Time() const { return time_; }
+    // The lifetime of fire-and-forget tasks that have no owner: they end with the scheduler.
+    Lifetime& DetachedTasks() { return detached_; }
     std::size_t PendingCount() const;
 
 private:
     std::vector<std::shared_ptr<Wait>> waits_;
     std::vector<std::shared_ptr<Wait>> passing_;
     double time_ = 0;
+    Lifetime detached_;
 };
 
 }  // namespace Tasks

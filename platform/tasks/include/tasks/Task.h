@@ -1,5 +1,5 @@
-// An awaitable task with or without a result. It starts when awaited and resumes its awaiter by
-// symmetric transfer when it ends, so chains of tasks do not grow the stack. An error in the body is
+// An awaitable task with or without a result. It starts when awaited and resumes its awaiter when it
+// ends; chains of tasks do not grow the stack. An error in the body is
 // rethrown to the awaiter. Destroying an unfinished task destroys its frame (and so cancels its wait).
 #pragma once
 
@@ -16,16 +16,27 @@ class Task;
 
 namespace detail {
 
+// How a task stands towards its awaiter. A task that finishes while its awaiter is still starting it
+// hands control back by returning, not by resuming the awaiter: a loop over tasks that finish at once
+// then runs in constant stack even where the compiler makes no tail call of a symmetric transfer.
+enum class TaskState { Idle, Starting, FinishedWhileStarting, Suspended };
+
 struct TaskPromiseBase {
     std::coroutine_handle<> continuation = std::noop_coroutine();
     std::exception_ptr error;
+    TaskState state = TaskState::Idle;
 
     std::suspend_always initial_suspend() noexcept { return {}; }
     struct FinalAwaiter {
         bool await_ready() noexcept { return false; }
         template <class Promise>
         std::coroutine_handle<> await_suspend(std::coroutine_handle<Promise> self) noexcept {
-            return self.promise().continuation;
+            auto& promise = self.promise();
+            if (promise.state == TaskState::Starting) {
+                promise.state = TaskState::FinishedWhileStarting;
+                return std::noop_coroutine();
+            }
+            return promise.continuation;
         }
         void await_resume() noexcept {}
     };
@@ -85,9 +96,14 @@ public:
         struct Awaiter {
             Handle handle;
             bool await_ready() noexcept { return !handle || handle.done(); }
-            std::coroutine_handle<> await_suspend(std::coroutine_handle<> awaiting) noexcept {
-                handle.promise().continuation = awaiting;
-                return handle;
+            bool await_suspend(std::coroutine_handle<> awaiting) noexcept {
+                auto& promise = handle.promise();
+                promise.continuation = awaiting;
+                promise.state = detail::TaskState::Starting;
+                handle.resume();
+                if (promise.state == detail::TaskState::FinishedWhileStarting) return false;
+                promise.state = detail::TaskState::Suspended;
+                return true;
             }
             T await_resume() {
                 if (!handle) throw std::logic_error("awaited an empty task");
