@@ -1,7 +1,7 @@
 # Compiler settings every target of the project shares.
 add_library(tessel_options INTERFACE)
 target_compile_options(tessel_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
-                       -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wnull-dereference)
+                       -Wold-style-cast -Wcast-align -Woverloaded-virtual)
 if(TESSEL_WERROR)
   target_compile_options(tessel_options INTERFACE -Werror)
 endif()

@@ -31,9 +31,7 @@ TEST_F(LauncherTest, BridgeSceneLoadsAtTheEndOfTheLogoOrAtOnceWhenTheLogoHasEnde
     const Row rows[] = {{0.0, 2.0}, {0.5, 2.0}, {1.9, 2.0}, {3.0, 3.0}};
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << "last step at " << row.endLogoAt);
-        player.reset();
-        player = std::make_unique<Engine::Player>(Engine::PlayerSettings{},
-                                                  std::make_unique<Engine::ManualClock>(kFrame));
+        RestartPlayer();
         package->requests.clear();
         auto& launcher = StartFirstScene();
         player->RunFor(row.endLogoAt - 1e-9);

@@ -3,7 +3,9 @@
 #pragma once
 
 #include "assets/PackageManager.h"
+#include "aot/AotConfig.h"
 #include "aot/AotMgr.h"
+#include "aot/NaltFrontSetting.h"
 #include "aot/SkipLogo.h"
 #include "engine/Log.h"
 #include "engine/Player.h"
@@ -11,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +72,29 @@ private:
     std::string name_ = "DefaultPackage";
 };
 
+// A fresh persistent data folder for one test, removed at its end.
+class TempDataDir {
+public:
+    TempDataDir() {
+        static int counter = 0;
+        path_ = std::filesystem::path(testing::TempDir()) /
+                ("tessel-data-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~TempDataDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::filesystem::path& Path() const { return path_; }
+    void Write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(path_ / name, std::ios::binary) << bytes;
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
 class LauncherTest : public ::testing::Test {
 protected:
     static constexpr double kFrame = 0.1;
@@ -73,8 +102,24 @@ protected:
     void SetUp() override {
         package = std::make_shared<BridgePackage>();
         Assets::PackageManager::SetDefaultPackage(package);
+        Aot::AotConfig::frontConfig = {};
     }
     void TearDown() override { Assets::PackageManager::SetDefaultPackage(nullptr); }
+
+    // A player on the manual clock whose persistent data folder is this test's own.
+    std::unique_ptr<Engine::Player> MakePlayer(Engine::RuntimePlatform platform = Engine::RuntimePlatform::Android,
+                                               bool withSettings = true) {
+        Engine::PlayerSettings settings;
+        settings.platform = platform;
+        settings.persistentDataPath = dataDir.Path();
+        auto made = std::make_unique<Engine::Player>(settings, std::make_unique<Engine::ManualClock>(kFrame));
+        if (withSettings) Aot::AddBuiltInResources(made->BuiltInResources());
+        return made;
+    }
+    void RestartPlayer(Engine::RuntimePlatform platform = Engine::RuntimePlatform::Android, bool withSettings = true) {
+        player.reset();
+        player = MakePlayer(platform, withSettings);
+    }
 
     // The first scene as the client builds it: one object with the launcher, its logo the object's transform.
     Aot::AotMgr& StartFirstScene() {
@@ -86,9 +131,9 @@ protected:
         return launcher;
     }
 
+    TempDataDir dataDir;
     Engine::ScopedLogCapture log;
-    std::unique_ptr<Engine::Player> player = std::make_unique<Engine::Player>(
-        Engine::PlayerSettings{}, std::make_unique<Engine::ManualClock>(kFrame));
+    std::unique_ptr<Engine::Player> player = MakePlayer();
     std::shared_ptr<BridgePackage> package;
 };
 

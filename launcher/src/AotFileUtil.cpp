@@ -1,0 +1,69 @@
+#include "aot/AotFileUtil.h"
+
+#include "engine/Application.h"
+#include "runtime/Errors.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace Aot {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::filesystem::path Under(const std::filesystem::path& root, std::string_view relativePath) {
+    return std::filesystem::path(root.string() + "/" + std::string(relativePath));
+}
+
+std::string Reason() { return std::strerror(errno); }
+
+}  // namespace
+
+std::filesystem::path AotFileUtil::RootPath() { return Engine::Application::PersistentDataPath(); }
+
+bool AotFileUtil::FileExist(const std::filesystem::path& fullPath) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(fullPath, error);
+}
+
+std::string AotFileUtil::ReadFile(std::string_view relativePath) {
+    auto path = Under(RootPath(), relativePath);
+    if (!FileExist(path)) return {};
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw Runtime::IOError("cannot open " + path.string() + ": " + Reason());
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) throw Runtime::IOError("cannot read " + path.string() + ": " + Reason());
+    std::string content = std::move(text).str();
+    if (content.starts_with(kByteOrderMark)) content.erase(0, kByteOrderMark.size());
+    return content;
+}
+
+void AotFileUtil::WriteFile(std::string_view relativePath, std::string_view content) {
+    auto path = Under(RootPath(), relativePath);
+    auto partial = path;
+    partial += ".partial";
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        if (!out) throw Runtime::IOError("cannot create " + partial.string() + ": " + Reason());
+        out << kByteOrderMark << content;
+        out.flush();
+        if (!out) {
+            std::error_code ignored;
+            std::filesystem::remove(partial, ignored);
+            throw Runtime::IOError("cannot write " + partial.string() + ": " + Reason());
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(partial, path, error);
+    if (error) {
+        std::error_code ignored;
+        std::filesystem::remove(partial, ignored);
+        throw Runtime::IOError("cannot replace " + path.string() + ": " + error.message());
+    }
+}
+
+}  // namespace Aot
