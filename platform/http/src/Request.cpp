@@ -1,0 +1,34 @@
+#include "http/Request.h"
+
+#include "Transfer.h"
+#include "http/RequestError.h"
+#include "runtime/Errors.h"
+
+namespace Http {
+
+Request::Request(std::unique_ptr<Detail::Transfer> transfer) : transfer_(std::move(transfer)) {}
+
+// The transfer's own destructor takes it out of the client, which aborts it.
+Request::~Request() = default;
+
+const std::string& Request::Url() const noexcept { return transfer_->Url(); }
+bool Request::IsDone() const noexcept { return transfer_->Result() != ResultKind::Pending; }
+ResultKind Request::Result() const noexcept { return transfer_->Result(); }
+long Request::Status() const noexcept { return transfer_->Status(); }
+const std::string& Request::ErrorText() const noexcept { return transfer_->ErrorText(); }
+const std::string& Request::BodyText() const noexcept { return transfer_->Body(); }
+
+void Request::Abort() { transfer_->Abort("Request aborted"); }
+
+void Request::ThrowIfFailed() const {
+    switch (transfer_->Result()) {
+        case ResultKind::Succeeded:
+            return;
+        case ResultKind::Pending:
+            throw Runtime::InvalidOperationError("The request has not finished yet (GET " + transfer_->Url() + ")");
+        default:
+            throw RequestError(transfer_->Result(), transfer_->ErrorText());
+    }
+}
+
+}  // namespace Http
