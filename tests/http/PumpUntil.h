@@ -17,7 +17,7 @@ inline bool PumpUntil(Http::Client& client, const std::function<bool()>& done,
         client.Pump();
         if (done()) return true;
         if (std::chrono::steady_clock::now() >= deadline) return false;
-        client.WaitForActivity(std::chrono::milliseconds(20));
+        client.WaitForActivity(std::chrono::milliseconds(5));
     }
 }
 

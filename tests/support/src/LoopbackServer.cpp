@@ -115,6 +115,9 @@ void LoopbackServer::Start() {
     // httplib writes the head and the body of an answer apart: with Nagle's algorithm and the client's
     // delayed acknowledgement, each answer would wait some 40 ms for its body.
     server.set_tcp_nodelay(true);
+    // One request per connection: httplib's stop() does not end idle keep-alive connections, whose threads
+    // would hold Stop() for the whole keep-alive time (5 s) while a client still has them open.
+    server.set_keep_alive_max_count(1);
     server.set_socket_options([&state](int socket) {
         httplib::default_socket_options(socket);
         state.listenSocket = socket;

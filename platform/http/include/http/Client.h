@@ -44,8 +44,9 @@ public:
     // Moves every transfer on as far as it can without waiting and completes those that have finished.
     // Throws Runtime::IOError when libcurl's multi handle fails as a whole.
     void Pump();
-    // Blocks until a transfer's socket is ready or `timeout` has passed, whichever comes first; for tests
-    // and tools that pump until done, never for the player loop. Throws Runtime::IOError as Pump().
+    // Blocks until a transfer's socket is ready or `timeout` has passed, whichever comes first (with no
+    // transfer running, the whole timeout); for tests and tools that pump until done, never for the
+    // player loop. Throws Runtime::IOError as Pump().
     void WaitForActivity(std::chrono::milliseconds timeout);
 
     // Requests started and not yet finished or aborted.
