@@ -1,12 +1,18 @@
 #include "aot/AotMgr.h"
 
+#include "aot/AotConfig.h"
 #include "assets/PackageManager.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "http/RequestError.h"
+#include "httploop/HttpSystem.h"
 #include "tasks/Awaiters.h"
 #include "tween/Tweens.h"
 
+#include <fmt/format.h>
+
+#include <exception>
 #include <string>
 
 namespace Aot {
@@ -14,7 +20,7 @@ namespace Aot {
 void AotMgr::OnCreate() {
     StartLogo();
     playMode = Assets::PlayMode::Host;
-    frontUrl = "";
+    frontUrl = AotConfig::GetFrontUrl();
     InitConfigStart(0);
 }
 
@@ -25,9 +31,46 @@ void AotMgr::StartLogo() {
     });
 }
 
-Tasks::FireAndForget AotMgr::InitConfigStart(int) {
-    Engine::Log::Warning("boot chain stops before the front configuration step: it is not part of this build");
-    co_return;
+namespace {
+
+std::string ErrorText(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "error of unknown kind";
+    }
+}
+
+}  // namespace
+
+Tasks::FireAndForget AotMgr::InitConfigStart(int tryTime) {
+    // Destroying the launcher destroys this frame at its wait, and with it the last reference to the
+    // request, which aborts the transfer: no new attempt follows a cancellation.
+    auto request = HttpLoop::HttpSystem::Client().Get(frontUrl);
+    std::exception_ptr failure;
+    try {
+        co_await Tasks::Await(request);
+        request->ThrowIfFailed();
+        const std::string& text = request->BodyText();
+        Engine::Log::Info(request->Url() + "返回：" + text);
+        AotConfig::frontConfig = ParseFrontConfig(text);
+        InitPackageStart();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        // The next attempt sends its request before this one logs: it waits at least one frame for the
+        // answer, so retries neither recurse nor pile up.
+        tryTime = tryTime + 1;
+        InitConfigStart(tryTime);
+        Engine::Log::Error(fmt::format("尝试次数:{0} >> {1} \n{2}", tryTime, request->Url(), ErrorText(failure)));
+    }
+}
+
+void AotMgr::InitPackageStart() {
+    Engine::Log::Warning("boot chain stops before the asset package initialisation: it is not part of this build");
 }
 
 Tasks::FireAndForget AotMgr::EndLogo() {

@@ -9,13 +9,16 @@
 #include "aot/SkipLogo.h"
 #include "engine/Log.h"
 #include "engine/Player.h"
+#include "httploop/HttpSystem.h"
 #include "tasks/FireAndForget.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -119,6 +122,30 @@ protected:
     void RestartPlayer(Engine::RuntimePlatform platform = Engine::RuntimePlatform::Android, bool withSettings = true) {
         player.reset();
         player = MakePlayer(platform, withSettings);
+    }
+
+    // Points the built-in settings resource at `prefix`.
+    void SetBuiltInPrefix(const std::string& prefix) {
+        player->BuiltInResources().Load<Aot::NaltFrontSetting>(Aot::NaltFrontSetting::ResourceName)->front = prefix;
+    }
+
+    // Runs frames until `done` holds or `frameLimit` frames have run. Between frames it waits (at most a
+    // few milliseconds) for the HTTP transfers' sockets, so real servers answer without the test sleeping.
+    bool RunUntil(const std::function<bool()>& done, int frameLimit = 2000) {
+        for (int frame = 0; frame < frameLimit; ++frame) {
+            if (done()) return true;
+            player->RunFrame();
+            auto& client = HttpLoop::HttpSystem::Client();
+            if (client.ActiveCount() > 0) client.WaitForActivity(std::chrono::milliseconds(5));
+        }
+        return done();
+    }
+
+    std::size_t ErrorCount(std::string_view fragment) const {
+        std::size_t count = 0;
+        for (const auto& message : log->Messages(Engine::LogLevel::Error))
+            count += message.find(fragment) != std::string::npos ? 1 : 0;
+        return count;
     }
 
     // The first scene as the client builds it: one object with the launcher, its logo the object's transform.

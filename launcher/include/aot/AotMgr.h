@@ -28,6 +28,9 @@ private:
 
     void StartLogo();
     Tasks::FireAndForget InitConfigStart(int tryTime);
+    // The next step of the chain, the asset package initialisation, is not part of this build: the
+    // chain stops here, with a log line.
+    void InitPackageStart();
     Tasks::FireAndForget EndLogo();
     void QuitGame();
 

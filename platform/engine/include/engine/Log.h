@@ -69,6 +69,7 @@ public:
     ScopedLogCapture& operator=(const ScopedLogCapture&) = delete;
     CaptureSink& operator*() const { return *sink_; }
     CaptureSink* operator->() const { return sink_.get(); }
+    const std::shared_ptr<CaptureSink>& Sink() const { return sink_; }
 
 private:
     std::shared_ptr<CaptureSink> sink_;

@@ -21,8 +21,12 @@ public:
     WaitAwaiter& operator=(const WaitAwaiter&) = delete;
     WaitAwaiter(WaitAwaiter&& other) noexcept
         : wait_(std::move(other.wait_)), ready_(other.ready_), entry_(std::move(other.entry_)) {}
+    // Cancels a wait still pending, and releases its condition (and what that holds) at once.
     ~WaitAwaiter() {
-        if (entry_) entry_->resume = nullptr;
+        if (entry_) {
+            entry_->resume = nullptr;
+            entry_->condition = nullptr;
+        }
     }
 
     bool await_ready() const noexcept { return ready_; }

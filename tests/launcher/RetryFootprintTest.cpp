@@ -1,0 +1,56 @@
+// Ten thousand failed front requests against a refused port: the retries must run in constant stack and
+// memory, since they go on without end while the server is unreachable.
+#include "LauncherFixture.h"
+
+#include "support/ClosedPort.h"
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+using LauncherTesting::LauncherTest;
+
+// Counts error entries and notes how deep in the stack each was written and how much heap was in use.
+class FootprintSink final : public Engine::LogSink {
+public:
+    void Write(const Engine::LogEntry& entry) override {
+        if (entry.level != Engine::LogLevel::Error) return;
+        char marker = 0;
+        auto depth = reinterpret_cast<std::uintptr_t>(&marker);
+        ++errors;
+        minDepth = std::min(minDepth, depth);
+        maxDepth = std::max(maxDepth, depth);
+        if (errors == 1000) heapAt1000 = mallinfo2().uordblks;
+        if (errors == 10000) heapAt10000 = mallinfo2().uordblks;
+    }
+    std::size_t errors = 0;
+    std::uintptr_t minDepth = UINTPTR_MAX, maxDepth = 0;
+    std::size_t heapAt1000 = 0, heapAt10000 = 0;
+};
+
+TEST_F(LauncherTest, TenThousandFailedAttemptsRunInFlatStackAndMemory) {
+    Support::ClosedPort closed;
+    SetBuiltInPrefix(closed.Url("/front"));
+    // The capture sink would keep every entry; this test only counts them.
+    Engine::Log::RemoveSink(log.Sink());
+    auto sink = std::make_shared<FootprintSink>();
+    Engine::Log::AddSink(sink);
+    log->Clear();
+    StartFirstScene();
+    bool done = RunUntil([&] { return sink->errors >= 10000; }, 200000);
+    Engine::Log::RemoveSink(sink);
+    ASSERT_TRUE(done) << sink->errors << " attempts";
+
+    std::printf("stack spread over 10000 attempts: %zu bytes; heap in use at attempt 1000: %zu, at 10000: %zu\n",
+                static_cast<std::size_t>(sink->maxDepth - sink->minDepth), sink->heapAt1000, sink->heapAt10000);
+    EXPECT_LT(sink->maxDepth - sink->minDepth, 4096u);
+    // Under a sanitizer the allocator keeps its own books and reports nothing here.
+    if (sink->heapAt1000 > 0) {
+        EXPECT_LT(sink->heapAt10000, sink->heapAt1000 + 64 * 1024);
+    }
+}
+
+}  // namespace
