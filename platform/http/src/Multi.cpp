@@ -15,7 +15,9 @@ void InitialiseCurlOnce() {
 }
 
 void Check(CURLMcode code, const char* what) {
-    if (code != CURLM_OK) throw Runtime::IOError(std::string("The HTTP client cannot ") + what + ": " + curl_multi_strerror(code));
+    if (code != CURLM_OK) {
+        throw Runtime::IOError(std::string("The HTTP client cannot ") + what + ": " + curl_multi_strerror(code));
+    }
 }
 
 }  // namespace

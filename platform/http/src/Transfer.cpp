@@ -16,14 +16,10 @@ void Set(CURL* handle, CURLoption option, Value value) {
     }
 }
 
+// libcurl reports a body or header that this transfer could not take in as a write error; every other
+// failure kept a complete answer from arriving.
 ResultKind KindOf(CURLcode code) {
-    switch (code) {
-        case CURLE_WRITE_ERROR:
-        case CURLE_BAD_CONTENT_ENCODING:
-            return ResultKind::DataFailure;
-        default:
-            return ResultKind::ConnectionFailure;
-    }
+    return code == CURLE_WRITE_ERROR ? ResultKind::DataFailure : ResultKind::ConnectionFailure;
 }
 
 }  // namespace

@@ -16,8 +16,8 @@
 namespace Support {
 namespace {
 
-// Enough workers for every connection a test keeps open at once: a held answer or an idle keep-alive
-// connection occupies one, and a request that finds none free would wait for one.
+// Enough workers for every request a test keeps in flight at once: a held answer occupies one until it is
+// released, and a request that finds none free would wait for one.
 constexpr std::size_t workerCount = 32;
 
 // httplib adds the peer's addresses to the request headers; they are not what the client sent.
