@@ -1,6 +1,8 @@
 #include "ClientProgram.h"
 
+#include "DemoServers.h"
 #include "aot/AotMgr.h"
+#include "aot/NaltFrontSetting.h"
 #include "aot/SkipLogo.h"
 #include "engine/Log.h"
 #include "engine/Player.h"
@@ -23,8 +25,12 @@ int RunClient(const ClientOptions& options, std::unique_ptr<Engine::Clock> clock
     Engine::PlayerSettings settings;
     settings.platform = options.platform;
     settings.persistentDataPath = options.dataDir;
+    std::unique_ptr<DemoServers> demo;
+    if (TESSEL_DEMO_SERVERS) demo = std::make_unique<DemoServers>(TESSEL_FRONT_PREFIX);
+
     Engine::Player player(settings, std::move(clock));
     Aot::InstallLoadHooks(player.Hooks());
+    Aot::AddBuiltInResources(player.BuiltInResources());
 
     const std::string bridgeScene = [] {
         std::string location = Aot::AotMgr::BridgeSceneLocation;
@@ -60,6 +66,7 @@ int RunClient(const ClientOptions& options, std::unique_ptr<Engine::Clock> clock
             return OutOfTime;
         }
         if (player.IsIdle()) {
+            // Waits on nothing: neither a task, nor a transfer, nor a tween is left.
             Engine::Log::Error("the boot chain stopped before the bridge scene");
             return ChainStopped;
         }

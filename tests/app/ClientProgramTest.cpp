@@ -16,6 +16,17 @@ TEST(ClientProgram, FirstSceneHoldsOneLauncherWhoseLogoIsItsOwnTransform) {
     EXPECT_EQ(launcher->logo, &object.Transform());
 }
 
+TEST(ClientProgram, BootsOnTheDemoFrontServerUntilTheChainStops) {
+    Engine::ScopedLogCapture log;
+    Client::ClientOptions options;
+    options.dataDir = testing::TempDir();
+    options.platform = Engine::RuntimePlatform::WebGLPlayer;
+    EXPECT_EQ(Client::RunClient(options, std::make_unique<Engine::ManualClock>(0.1), false), Client::ChainStopped);
+    EXPECT_TRUE(log->Contains(Engine::LogLevel::Info, "/WebGL.json?ts="));
+    EXPECT_TRUE(log->Contains(Engine::LogLevel::Info, "返回：{"));
+    EXPECT_TRUE(log->Contains(Engine::LogLevel::Warning, "boot chain stops before the asset package initialisation"));
+}
+
 TEST(ClientProgram, RunsOutOfTimeWhenTheLimitComesFirst) {
     Engine::ScopedLogCapture log;
     Client::ClientOptions options;

@@ -1,0 +1,28 @@
+// The local servers the client boots against when it is built for the demo: a front server on loopback
+// that keeps one front document per platform, at the address the built-in settings resource names.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace Client {
+
+class DemoServers {
+public:
+    // Serves under `frontPrefix` (an http://127.0.0.1:PORT/... address). Logs an error and serves nothing
+    // when the address is not such a loopback address or its port cannot be bound.
+    explicit DemoServers(const std::string& frontPrefix);
+    ~DemoServers();
+    DemoServers(const DemoServers&) = delete;
+    DemoServers& operator=(const DemoServers&) = delete;
+
+    bool IsServing() const;
+    // The front document kept for every platform: servers under `baseUrl` (http://127.0.0.1:PORT).
+    static std::string FrontDocument(const std::string& baseUrl);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace Client
