@@ -7,6 +7,7 @@
 #include "engine/Scene.h"
 #include "http/RequestError.h"
 #include "httploop/HttpSystem.h"
+#include "runtime/Errors.h"
 #include "tasks/Awaiters.h"
 #include "tween/Tweens.h"
 
@@ -26,6 +27,8 @@ void AotMgr::OnCreate() {
 
 void AotMgr::StartLogo() {
     isLogoEnd = false;
+    // The first scene must set the logo; without it the launcher cannot start, and says why.
+    if (logo == nullptr) throw Runtime::NullReferenceError("the launcher has no logo to animate");
     Tween::ScaleFrom(*logo, Engine::Vector3::One(1), Engine::Vector3::One(0.5f), 2.0).OnComplete([this] {
         isLogoEnd = true;
     });

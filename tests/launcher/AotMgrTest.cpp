@@ -71,6 +71,16 @@ TEST_F(LauncherTest, ErrorOfTheLastStepGoesToTheUnobservedHandlerAndTheLogoStill
     EXPECT_NE(player->Scenes().FindObject("AotMgr"), nullptr);
 }
 
+TEST_F(LauncherTest, LauncherWithoutALogoReportsItAndStartsNothing) {
+    auto scene = std::make_unique<Engine::Scene>("Boot");
+    scene->CreateObject("AotMgr").AddComponent<Aot::AotMgr>();
+    player->Start(std::move(scene));
+    EXPECT_TRUE(log->Contains(Engine::LogLevel::Exception, "no logo"));
+    EXPECT_EQ(HttpLoop::HttpSystem::Client().ActiveCount(), 0u);
+    player->RunFrames(3);
+    EXPECT_TRUE(player->IsIdle());
+}
+
 TEST_F(LauncherTest, QuitGameQuitsAtTheEndOfTheFrame) {
     auto& launcher = StartFirstScene();
     AotMgrProbe::QuitGame(launcher);
