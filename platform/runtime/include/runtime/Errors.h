@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace Runtime {
 
@@ -32,7 +33,28 @@ TESSEL_RUNTIME_ERROR(KeyNotFoundError, Error)
 TESSEL_RUNTIME_ERROR(DuplicateKeyError, ArgumentError)
 TESSEL_RUNTIME_ERROR(IOError, Error)
 TESSEL_RUNTIME_ERROR(EndOfStreamError, IOError)
+// An instance member was used without an instance.
+TESSEL_RUNTIME_ERROR(TargetError, Error)
+// A module image (file or memory) that cannot be loaded as a module.
+TESSEL_RUNTIME_ERROR(BadImageFormatError, Error)
 
 #undef TESSEL_RUNTIME_ERROR
+
+class Type;
+
+// An assembly's type listing failed in part. `Types()` is the whole listing in registration order with
+// the types that failed to load left null; `LoaderMessages()` says why each of them failed.
+class ReflectionTypeLoadError : public Error {
+public:
+    ReflectionTypeLoadError(const std::string& message, std::vector<const Type*> types,
+                            std::vector<std::string> loaderMessages);
+
+    const std::vector<const Type*>& Types() const noexcept { return types; }
+    const std::vector<std::string>& LoaderMessages() const noexcept { return loaderMessages; }
+
+private:
+    std::vector<const Type*> types;
+    std::vector<std::string> loaderMessages;
+};
 
 }  // namespace Runtime

@@ -1,0 +1,60 @@
+// The one way to fill in a Type: describers (TypeDescriber specialisations) use it when TypeOf<T>()
+// first builds a type, and registrations use it when an author declares a record, an interface or an
+// enumeration. Types are filled on the main thread before other threads read them.
+#pragma once
+
+#include "runtime/Type.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+namespace Runtime {
+
+class TypeSetup {
+public:
+    explicit TypeSetup(Type& type_) : type(type_) {}
+
+    // A new immortal Type for `cppType`, findable by FindType from now on.
+    static Type& Create(const std::type_info& cppType);
+    // Goes on filling a type that TypeOf has built (registrations do this).
+    static TypeSetup Edit(const Type& type);
+
+    Type& Get() const noexcept { return type; }
+
+    TypeSetup& Kind(TypeKind kind);
+    TypeSetup& Name(std::string name);
+    // "Tessel.Data.Record": the part after the last dot is the name, the rest the namespace.
+    TypeSetup& FullName(std::string_view dottedName);
+    TypeSetup& Assembly(const Runtime::Assembly* assembly);
+    // `toBase` moves the address of a value of this type to its `base` part.
+    TypeSetup& Base(const Type* base, void* (*toBase)(void*));
+    TypeSetup& AddInterface(const Type& interfaceType);
+    TypeSetup& GenericArguments(std::vector<const Type*> arguments);
+    TypeSetup& ElementType(const Type& elementType);
+    TypeSetup& Enum(const Type& underlying, const EnumOps& ops);
+    TypeSetup& Flags(bool isFlags);
+    TypeSetup& AddEnumMember(EnumMember member);
+    TypeSetup& List(const ListOps& ops);
+    TypeSetup& Dictionary(const DictionaryOps& ops);
+    TypeSetup& Abstract(bool isAbstract);
+    TypeSetup& Defined(bool isDefined);
+    TypeSetup& CreateDefault(Object (*create)());
+    TypeSetup& CreateArray(Object (*create)(std::size_t length));
+    // Raises ArgumentError when the type already declares a field or property of that name.
+    TypeSetup& AddField(const FieldInfo& field);
+    TypeSetup& AddProperty(const PropertyInfo& property);
+    TypeSetup& AddAttribute(std::shared_ptr<const Attribute> attribute);
+
+    // Marks on a member this type declares.
+    static void AddAttribute(MemberInfo& member, std::shared_ptr<const Attribute> attribute);
+
+    bool HasMember(std::string_view name) const;
+
+private:
+    Type& type;
+};
+
+}  // namespace Runtime

@@ -1,0 +1,124 @@
+#include "runtime/Assembly.h"
+
+#include "runtime/Errors.h"
+
+#include <cstdint>
+#include <string>
+
+namespace Runtime {
+
+namespace {
+
+// Why `type` cannot be loaded, or empty when it can.
+std::string LoadFailure(const Type& type) {
+    for (const Type* base = type.BaseType(); base != nullptr; base = base->BaseType())
+        if (!base->IsDefined())
+            return "type '" + type.FullName() + "' derives from '" + base->FullName() + "', which is not registered";
+    for (const Type* listed : type.Interfaces())
+        if (!listed->IsDefined())
+            return "type '" + type.FullName() + "' implements '" + listed->FullName() + "', which is not registered";
+    return {};
+}
+
+}  // namespace
+
+namespace Detail {
+
+const Assembly* CoreLibrary() noexcept {
+    static Assembly* const core = new Assembly("corelib", "1.0.0.0");
+    return core;
+}
+
+const Assembly* StandardLibrary() noexcept {
+    static Assembly* const facade = new Assembly("stdlib", "1.0.0.0");
+    return facade;
+}
+
+// Filled on the main thread (module init functions run there); nothing locks it.
+std::vector<Assembly*>& LoadOrder() {
+    static auto* const loaded = [] {
+        auto* order = new std::vector<Assembly*>;
+        auto* core = const_cast<Assembly*>(CoreLibrary());
+        // Describing a built-in type only names the core library, so listing them here cannot come
+        // back to the load order.
+        core->types = {&TypeOf<Object>(),        &TypeOf<std::string>(),   &TypeOf<bool>(),
+                       &TypeOf<char16_t>(),      &TypeOf<std::int8_t>(),   &TypeOf<std::uint8_t>(),
+                       &TypeOf<std::int16_t>(),  &TypeOf<std::uint16_t>(), &TypeOf<std::int32_t>(),
+                       &TypeOf<std::uint32_t>(), &TypeOf<std::int64_t>(),  &TypeOf<std::uint64_t>(),
+                       &TypeOf<float>(),         &TypeOf<double>()};
+        order->push_back(core);
+        order->push_back(const_cast<Assembly*>(StandardLibrary()));
+        return order;
+    }();
+    return *loaded;
+}
+
+}  // namespace Detail
+
+std::string Assembly::FullName() const {
+    return name + ", Version=" + version + ", Culture=neutral, PublicKeyToken=null";
+}
+
+const std::vector<const Type*>& Assembly::RegisteredTypes() const {
+    Detail::LoadOrder();  // lists the built-in types in the core library
+    return types;
+}
+
+std::vector<const Type*> Assembly::GetTypes() const {
+    const auto& registered = RegisteredTypes();
+    std::vector<const Type*> listing;
+    std::vector<std::string> failures;
+    listing.reserve(registered.size());
+    for (const Type* type : registered) {
+        std::string failure = LoadFailure(*type);
+        if (failure.empty()) {
+            listing.push_back(type);
+        } else {
+            listing.push_back(nullptr);
+            failures.push_back(std::move(failure));
+        }
+    }
+    if (!failures.empty())
+        throw ReflectionTypeLoadError("unable to load " + std::to_string(failures.size()) + " of the types of '" +
+                                          FullName() + "': " + failures.front(),
+                                      std::move(listing), std::move(failures));
+    return listing;
+}
+
+TypeSetup Assembly::Begin(TypeSetup setup, TypeKind kind, std::string_view fullName) {
+    const Type& type = setup.Get();
+    if (fullName.empty()) throw ArgumentError("a type needs a name to be registered");
+    if (type.GetAssembly() != nullptr)
+        throw InvalidOperationError("type '" + type.FullName() + "' is already registered in '" +
+                                    type.GetAssembly()->Name() + "'");
+    if (type.IsDefined())
+        throw InvalidOperationError("type '" + type.FullName() + "' describes itself and cannot be registered");
+    setup.Kind(kind).FullName(fullName).Assembly(this).Defined(true);
+    if (kind == TypeKind::Interface) setup.Base(nullptr, nullptr).CreateDefault(nullptr);
+    types.push_back(&type);
+    return setup;
+}
+
+Assembly& RegisterAssembly(std::string_view name, std::string_view version) {
+    if (name.empty()) throw ArgumentError("an assembly needs a name");
+    if (name.find(',') != std::string_view::npos)
+        throw ArgumentError("an assembly name cannot hold a comma: '" + std::string(name) + "'");
+    if (FindAssembly(name) != nullptr)
+        throw InvalidOperationError("an assembly named '" + std::string(name) + "' is already loaded");
+    auto* assembly = new Assembly(std::string(name), std::string(version));  // immortal, as its types are
+    Detail::LoadOrder().push_back(assembly);
+    return *assembly;
+}
+
+std::vector<const Assembly*> LoadedAssemblies() {
+    const auto& loaded = Detail::LoadOrder();
+    return {loaded.begin(), loaded.end()};
+}
+
+const Assembly* FindAssembly(std::string_view name) noexcept {
+    for (const Assembly* assembly : Detail::LoadOrder())
+        if (assembly->Name() == name) return assembly;
+    return nullptr;
+}
+
+}  // namespace Runtime
