@@ -78,10 +78,11 @@ std::vector<const Type*> Assembly::GetTypes() const {
             failures.push_back(std::move(failure));
         }
     }
-    if (!failures.empty())
-        throw ReflectionTypeLoadError("unable to load " + std::to_string(failures.size()) + " of the types of '" +
-                                          FullName() + "': " + failures.front(),
-                                      std::move(listing), std::move(failures));
+    if (!failures.empty()) {
+        const std::string message = "unable to load " + std::to_string(failures.size()) + " of the types of '" +
+                                    FullName() + "': " + failures.front();
+        throw ReflectionTypeLoadError(message, std::move(listing), std::move(failures));
+    }
     return listing;
 }
 

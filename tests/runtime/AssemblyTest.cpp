@@ -1,0 +1,81 @@
+#include "runtime/Assembly.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Runtime::Assembly;
+using Runtime::Type;
+using Runtime::TypeOf;
+
+TEST(Assembly, RuntimeAssembliesComeFirstWithTheBuiltinTypes) {
+    const auto loaded = Runtime::LoadedAssemblies();
+    ASSERT_GE(loaded.size(), 2U);
+    EXPECT_EQ(loaded[0]->Name(), "corelib");
+    EXPECT_EQ(loaded[1]->Name(), "stdlib");
+    EXPECT_EQ(loaded[0]->FullName(), "corelib, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null");
+    const auto core = loaded[0]->GetTypes();
+    EXPECT_EQ(core.size(), 14U);
+    EXPECT_NE(std::find(core.begin(), core.end(), &TypeOf<double>()), core.end());
+    EXPECT_TRUE(loaded[1]->GetTypes().empty()) << "constructed containers are not listed";
+}
+
+TEST(Assembly, NewAssembliesAreLoadedInOrderWithTheirDisplayName) {
+    const auto before = Runtime::LoadedAssemblies();
+    Assembly& first = Runtime::RegisterAssembly("Tests.Order.First");
+    Assembly& second = Runtime::RegisterAssembly("Tests.Order.Second", "2.3.0.0");
+    const auto after = Runtime::LoadedAssemblies();
+    ASSERT_EQ(after.size(), before.size() + 2);
+    EXPECT_EQ(after[before.size()], &first);
+    EXPECT_EQ(after[before.size() + 1], &second);
+    EXPECT_EQ(second.FullName(), "Tests.Order.Second, Version=2.3.0.0, Culture=neutral, PublicKeyToken=null");
+    EXPECT_EQ(Runtime::FindAssembly("Tests.Order.First"), &first);
+    EXPECT_EQ(Runtime::FindAssembly("Tests.Order"), nullptr);
+    EXPECT_THROW(Runtime::RegisterAssembly(""), Runtime::ArgumentError);
+    EXPECT_THROW(Runtime::RegisterAssembly("A, B"), Runtime::ArgumentError);
+}
+
+struct Missing {};
+template <int N>
+struct Listed {};
+template <int N>
+struct Orphan : Missing {};
+
+TEST(Assembly, TypesWhoseBaseIsNotRegisteredFailTheListingInPart) {
+    Assembly& assembly = Runtime::RegisterAssembly("Tests.PartialLoad");
+    assembly.Class<Listed<0>>("Tests.Listed0");
+    assembly.Class<Listed<1>>("Tests.Listed1");
+    assembly.Class<Orphan<2>>("Tests.Orphan2").Base<Missing>();
+    assembly.Class<Listed<3>>("Tests.Listed3");
+    assembly.Class<Listed<4>>("Tests.Listed4");
+    assembly.Class<Listed<5>>("Tests.Listed5");
+    assembly.Class<Orphan<6>>("Tests.Orphan6").Base<Missing>();
+    assembly.Class<Listed<7>>("Tests.Listed7");
+    assembly.Class<Listed<8>>("Tests.Listed8");
+    assembly.Class<Listed<9>>("Tests.Listed9");
+    ASSERT_EQ(assembly.RegisteredTypes().size(), 10U);
+    try {
+        assembly.GetTypes();
+        FAIL() << "the listing did not fail";
+    } catch (const Runtime::ReflectionTypeLoadError& error) {
+        const auto& types = error.Types();
+        ASSERT_EQ(types.size(), 10U);
+        EXPECT_EQ(types[0], &TypeOf<Listed<0>>());
+        EXPECT_EQ(types[2], nullptr);
+        EXPECT_EQ(types[6], nullptr);
+        EXPECT_EQ(types[9], &TypeOf<Listed<9>>());
+        EXPECT_EQ(std::count(types.begin(), types.end(), nullptr), 2);
+        ASSERT_EQ(error.LoaderMessages().size(), 2U);
+        EXPECT_NE(error.LoaderMessages()[0].find("Tests.Orphan2"), std::string::npos);
+    }
+
+    // Once the base is registered (its module loaded), the same listing succeeds.
+    Runtime::RegisterAssembly("Tests.PartialLoad.Base").Class<Missing>("Tests.Missing");
+    EXPECT_EQ(assembly.GetTypes().size(), 10U);
+}
+
+}  // namespace
