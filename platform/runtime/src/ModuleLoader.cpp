@@ -35,14 +35,22 @@ std::string LoaderError() {
     return error != nullptr ? error : "the dynamic loader gave no reason";
 }
 
-const Assembly& Initialise(void* handle, std::string_view label) {
+// Runs the module's init function. `memoryFile` is the descriptor behind an in-memory image (-1 for a
+// file): the loader knows a library by its path, so it stays open while the module is loaded, since a
+// later image given the same descriptor number, and so the same /proc path, would otherwise be taken
+// for the module already there.
+const Assembly& Initialise(void* handle, std::string_view label, int memoryFile) {
+    const auto unload = [&] {
+        dlclose(handle);
+        if (memoryFile >= 0) close(memoryFile);
+    };
     if (const auto found = Loaded().find(handle); found != Loaded().end()) {
-        dlclose(handle);  // drops the extra reference this load took
+        unload();  // drops the extra reference this load took
         return *found->second;
     }
     void* symbol = dlsym(handle, ModuleInitSymbol);
     if (symbol == nullptr) {
-        dlclose(handle);
+        unload();
         ThrowBadImage(label, std::string("it has no ") + ModuleInitSymbol + " function");
     }
     const std::size_t before = LoadedAssemblies().size();
@@ -63,21 +71,6 @@ void* Open(const std::string& path, std::string_view label) {
     return handle;
 }
 
-// Closes a file descriptor when the load is done with it; the loader keeps its own mapping.
-class Descriptor {
-public:
-    explicit Descriptor(int fd_) : fd(fd_) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd >= 0) close(fd);
-    }
-    int Get() const { return fd; }
-
-private:
-    int fd;
-};
-
 }  // namespace
 
 const Assembly& LoadModule(const std::filesystem::path& file) {
@@ -88,20 +81,28 @@ const Assembly& LoadModule(const std::filesystem::path& file) {
     if (in.bad()) ThrowBadImage(label, "the file cannot be read");
     if (const std::string problem = Detail::ElfImageProblem(std::as_bytes(std::span(bytes))); !problem.empty())
         ThrowBadImage(label, problem);
-    return Initialise(Open(std::filesystem::absolute(file).string(), label), label);
+    return Initialise(Open(std::filesystem::absolute(file).string(), label), label, -1);
 }
 
 const Assembly& LoadModule(std::span<const std::byte> image, std::string_view name) {
     if (const std::string problem = Detail::ElfImageProblem(image); !problem.empty()) ThrowBadImage(name, problem);
-    const Descriptor memory(memfd_create(std::string(name).c_str(), MFD_CLOEXEC));
-    if (memory.Get() < 0) ThrowBadImage(name, std::string("no in-memory file: ") + std::strerror(errno));
-    for (std::size_t written = 0; written < image.size();) {
-        const ssize_t step = write(memory.Get(), image.data() + written, image.size() - written);
-        if (step < 0 && errno == EINTR) continue;
-        if (step <= 0) ThrowBadImage(name, std::string("the in-memory file took no bytes: ") + std::strerror(errno));
-        written += static_cast<std::size_t>(step);
+    const int memory = memfd_create(std::string(name).c_str(), MFD_CLOEXEC);
+    if (memory < 0) ThrowBadImage(name, std::string("no in-memory file: ") + std::strerror(errno));
+    void* handle = nullptr;
+    try {
+        for (std::size_t written = 0; written < image.size();) {
+            const ssize_t step = write(memory, image.data() + written, image.size() - written);
+            if (step < 0 && errno == EINTR) continue;
+            if (step <= 0)
+                ThrowBadImage(name, std::string("the in-memory file took no bytes: ") + std::strerror(errno));
+            written += static_cast<std::size_t>(step);
+        }
+        handle = Open("/proc/self/fd/" + std::to_string(memory), name);
+    } catch (...) {
+        close(memory);
+        throw;
     }
-    return Initialise(Open("/proc/self/fd/" + std::to_string(memory.Get()), name), name);
+    return Initialise(handle, name, memory);
 }
 
 }  // namespace Runtime
