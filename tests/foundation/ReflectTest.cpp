@@ -1,6 +1,7 @@
 #include "tessel/Reflect.h"
 
 #include "runtime/Assembly.h"
+#include "tessel/MultiDictionary.h"
 
 #include <gtest/gtest.h>
 
@@ -183,6 +184,26 @@ TEST(Reflect, ListAndDictionaryTests) {
     EXPECT_FALSE(Reflect::IsDictionary(&TypeOf<std::vector<std::int32_t>>()));
     EXPECT_FALSE(Reflect::IsList(nullptr));
     EXPECT_FALSE(Reflect::IsDictionary(nullptr));
+}
+
+TEST(Reflect, MultiDictionaryIsADictionaryOfItsKeyToTheListOfItsValues) {
+    const Type* multi = &TypeOf<Tessel::MultiDictionary<std::string, std::int32_t>>();
+    EXPECT_TRUE(Reflect::IsDictionary(multi));
+    EXPECT_FALSE(Reflect::IsList(multi));
+    EXPECT_EQ(multi->Name(), "MultiDictionary<string,int32>");
+    EXPECT_EQ(Reflect::GetGenericArg0(multi), &TypeOf<std::string>());
+    EXPECT_EQ(Reflect::GetGenericArg1(multi), &TypeOf<std::int32_t>());
+    EXPECT_EQ(Reflect::GetGenericArg2(multi), nullptr);
+    EXPECT_EQ(multi->Dictionary()->valueType, &TypeOf<std::vector<std::int32_t>>());
+
+    // Untyped, a key maps to its whole list.
+    const Object made = multi->CreateDefault();
+    multi->Dictionary()->add(made.Address(), Box(std::string("a")), Box(std::vector<std::int32_t>{1, 2}));
+    EXPECT_THROW(multi->Dictionary()->add(made.Address(), Box(std::string("b")), Box<std::int32_t>(3)),
+                 Runtime::ArgumentError);
+    const auto& typed = Unbox<Tessel::MultiDictionary<std::string, std::int32_t>>(made);
+    ASSERT_EQ(typed.count("a"), 1U);
+    EXPECT_EQ(typed.at("a"), (std::vector<std::int32_t>{1, 2}));
 }
 
 TEST_F(ReflectTest, GetFieldsListsOwnFieldsThenTheBasesIncludingTheirPrivateOnes) {

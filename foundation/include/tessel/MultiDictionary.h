@@ -59,3 +59,6 @@ public:
 };
 
 }  // namespace Tessel
+
+// Its runtime type description, kept apart from the container itself.
+#include "tessel/MultiDictionaryType.h"
