@@ -249,8 +249,8 @@ TEST_F(Registration, TextGoesThroughTheParserSlotOfTheMembersCppType) {
     EXPECT_THROW(id->SetText(target, "abc"), Runtime::FormatError);
     EXPECT_EQ(record.id, 12);
 
-    Runtime::TextParser<std::int32_t>::func = [](std::optional<std::string_view> text, std::int32_t& result) {
-        result = text ? static_cast<std::int32_t>(text->size()) : 0;
+    Runtime::TextParser<std::int32_t>::func = [](std::string_view text, std::int32_t& result) {
+        result = static_cast<std::int32_t>(text.size());
         return true;
     };
     id->SetText(target, "abc");

@@ -19,11 +19,12 @@
 
 namespace Runtime {
 
-// The parser for exactly V. It writes `result` in every case; its answer (whether the text was
-// understood) is not looked at here, so that a fail-soft parser leaves its zero value.
+// The parser for exactly V, given a present text (a cell of a sheet is never absent). It writes
+// `result` in every case; its answer (whether the text was understood) is not looked at here, so that
+// a fail-soft parser leaves its zero value.
 template <class V>
 struct TextParser {
-    using Func = std::function<bool(std::optional<std::string_view> text, V& result)>;
+    using Func = std::function<bool(std::string_view text, V& result)>;
     static inline Func func;
 };
 
