@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <initializer_list>
 #include <memory>
-#include <string>
 #include <utility>
 
 namespace Runtime {
@@ -37,21 +36,11 @@ public:
     ~Array() = default;
 
     std::size_t size() const noexcept { return count; }
-    std::size_t Length() const noexcept { return count; }
     bool empty() const noexcept { return count == 0; }
 
-    // Unchecked, as for the standard containers; At() checks.
+    // Unchecked, as for the standard containers; the untyped list interface checks.
     T& operator[](std::size_t index) noexcept { return items[index]; }
     const T& operator[](std::size_t index) const noexcept { return items[index]; }
-    // Raises IndexOutOfRangeError for an index at or past the length.
-    T& At(std::size_t index) {
-        Check(index);
-        return items[index];
-    }
-    const T& At(std::size_t index) const {
-        Check(index);
-        return items[index];
-    }
 
     T* begin() noexcept { return items.get(); }
     T* end() noexcept { return items.get() + count; }
@@ -63,12 +52,6 @@ public:
     friend bool operator==(const Array& a, const Array& b) { return std::equal(a.begin(), a.end(), b.begin(), b.end()); }
 
 private:
-    void Check(std::size_t index) const {
-        if (index >= count)
-            throw IndexOutOfRangeError("index " + std::to_string(index) + " is outside an array of length " +
-                                       std::to_string(count));
-    }
-
     std::unique_ptr<T[]> items;
     std::size_t count = 0;
 };

@@ -29,8 +29,6 @@ public:
     Access GetAccess() const noexcept { return access; }
     bool IsPublic() const noexcept { return access == Access::Public; }
     bool IsStatic() const noexcept { return isStatic; }
-    virtual bool CanRead() const noexcept = 0;
-    virtual bool CanWrite() const noexcept = 0;
 
     // The member's value, boxed (a copy, or the shared record). Raises TargetError for an instance
     // member without an instance, ArgumentError for an instance of another type or a property without
@@ -83,18 +81,12 @@ private:
 };
 
 class FieldInfo : public DataMember {
-public:
-    bool CanRead() const noexcept override { return true; }
-    bool CanWrite() const noexcept override { return true; }
-
 protected:
     using DataMember::DataMember;
 };
 
 class PropertyInfo : public DataMember {
 public:
-    bool CanRead() const noexcept override { return hasGetter; }
-    bool CanWrite() const noexcept override { return hasSetter; }
     bool HasGetter() const noexcept { return hasGetter; }
     bool HasSetter() const noexcept { return hasSetter; }
 
@@ -116,8 +108,6 @@ template <class V>
 class MemberAccess {
 public:
     explicit MemberAccess(const DataMember& member_) noexcept : member(&member_) {}
-
-    const DataMember& Member() const noexcept { return *member; }
 
     // The target rules and errors are those of DataMember::SetValue and GetValue.
     void Set(Instance target, V value) const { member->WriteFrom(member->Resolve(target), &value); }

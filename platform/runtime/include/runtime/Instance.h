@@ -10,7 +10,7 @@ class Instance {
 public:
     Instance() noexcept = default;
     // The object inside a box, with its own (dynamic) type.
-    Instance(const Object& object) noexcept : address(object.Address()), type(object.GetType()) {}  // NOLINT
+    Instance(const Object& object) noexcept : address(object.Address()), type(object.GetType()) {}
     Instance(void* address_, const Type& type_) noexcept : address(address_), type(&type_) {}
 
     // `object` seen as a T.

@@ -41,8 +41,6 @@ protected:
 
 private:
     friend class TypeSetup;
-    template <class T>
-    friend class ClassBuilder;
 
     // The next level whose marks count as inherited: the base type for a type, nothing for a member.
     const MemberInfo* InheritedLevel() const noexcept;

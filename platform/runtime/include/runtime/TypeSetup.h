@@ -51,9 +51,9 @@ public:
     // Marks on a member this type declares.
     static void AddAttribute(MemberInfo& member, std::shared_ptr<const Attribute> attribute);
 
+private:
     bool HasMember(std::string_view name) const;
 
-private:
     Type& type;
 };
 
