@@ -21,16 +21,23 @@ std::unique_ptr<Engine::Scene> BuildFirstScene() {
     return scene;
 }
 
-int RunClient(const ClientOptions& options, std::unique_ptr<Engine::Clock> clock, bool paceFrames) {
+ClientBuild ThisBuild() { return {TESSEL_FRONT_PREFIX, TESSEL_DEMO_SERVERS != 0}; }
+
+int RunClient(const ClientOptions& options, std::unique_ptr<Engine::Clock> clock, bool paceFrames,
+              const ClientBuild& build) {
     Engine::PlayerSettings settings;
     settings.platform = options.platform;
     settings.persistentDataPath = options.dataDir;
     std::unique_ptr<DemoServers> demo;
-    if (TESSEL_DEMO_SERVERS) demo = std::make_unique<DemoServers>(TESSEL_FRONT_PREFIX);
+    if (build.demoServers) demo = std::make_unique<DemoServers>(build.frontPrefix);
 
     Engine::Player player(settings, std::move(clock));
     Aot::InstallLoadHooks(player.Hooks());
     Aot::AddBuiltInResources(player.BuiltInResources());
+    if (demo && demo->IsServing() && demo->FrontPrefix() != build.frontPrefix) {
+        auto setting = player.BuiltInResources().Load<Aot::NaltFrontSetting>(Aot::NaltFrontSetting::ResourceName);
+        setting->front = demo->FrontPrefix();
+    }
 
     const std::string bridgeScene = [] {
         std::string location = Aot::AotMgr::BridgeSceneLocation;

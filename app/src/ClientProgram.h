@@ -7,14 +7,26 @@
 #include "engine/Scene.h"
 
 #include <memory>
+#include <string>
 
 namespace Client {
 
 // The first scene: one object with the launcher component, whose logo is the object's own transform.
 std::unique_ptr<Engine::Scene> BuildFirstScene();
 
+// How the client is built: the front prefix of its settings resource, and whether it brings its own
+// demo servers (which then serve at that prefix, and on a free port when the prefix names port 0).
+struct ClientBuild {
+    std::string frontPrefix;
+    bool demoServers;
+};
+
+// The build this program was compiled as.
+ClientBuild ThisBuild();
+
 // Runs the client. `paceFrames` holds each frame to a 60 Hz pace (the program); tests step a manual clock
 // without it. Returns the exit status.
-int RunClient(const ClientOptions& options, std::unique_ptr<Engine::Clock> clock, bool paceFrames);
+int RunClient(const ClientOptions& options, std::unique_ptr<Engine::Clock> clock, bool paceFrames,
+              const ClientBuild& build = ThisBuild());
 
 }  // namespace Client

@@ -13,6 +13,7 @@ namespace Client {
 struct DemoServers::State {
     httplib::Server server;
     std::thread thread;
+    std::string frontPrefix;
     bool serving = false;
 };
 
@@ -35,21 +36,26 @@ DemoServers::DemoServers(const std::string& frontPrefix) : state_(std::make_uniq
     int port = std::stoi(match[1].str());
     std::string path = match[2].str();
     while (!path.empty() && path.back() == '/') path.pop_back();
-    const std::string baseUrl = "http://127.0.0.1:" + std::to_string(port);
 
+    bool bound = port == 0 ? (port = state_->server.bind_to_any_port("127.0.0.1")) > 0
+                           : port <= 65535 && state_->server.bind_to_port("127.0.0.1", port);
+    if (!bound) {
+        Engine::Log::Error("demo servers: cannot listen on " + frontPrefix);
+        return;
+    }
+    const std::string baseUrl = "http://127.0.0.1:" + std::to_string(port);
+    const std::string body = FrontDocument(baseUrl);
     for (const char* document : {"Android.json", "iOS.json", "WebGL.json", "StandaloneWindows64.json"}) {
-        std::string body = FrontDocument(baseUrl);
         state_->server.Get(path + "/" + document, [body](const httplib::Request&, httplib::Response& response) {
             response.set_content(body, "application/json");
         });
     }
-    if (port <= 0 || port > 65535 || !state_->server.bind_to_port("127.0.0.1", port)) {
-        Engine::Log::Error("demo servers: cannot listen on 127.0.0.1:" + std::to_string(port));
-        return;
-    }
     state_->serving = true;
+    state_->frontPrefix = baseUrl + path;
     state_->thread = std::thread([state = state_.get()] { state->server.listen_after_bind(); });
-    Engine::Log::Info("demo servers: front documents at " + baseUrl + path + "/");
+    // A stop asked for before the server runs would be lost: wait until it does.
+    while (!state_->server.is_running()) std::this_thread::yield();
+    Engine::Log::Info("demo servers: front documents at " + state_->frontPrefix + "/");
 }
 
 DemoServers::~DemoServers() {
@@ -59,5 +65,7 @@ DemoServers::~DemoServers() {
 }
 
 bool DemoServers::IsServing() const { return state_->serving; }
+
+const std::string& DemoServers::FrontPrefix() const { return state_->frontPrefix; }
 
 }  // namespace Client

@@ -9,14 +9,17 @@ namespace Client {
 
 class DemoServers {
 public:
-    // Serves under `frontPrefix` (an http://127.0.0.1:PORT/... address). Logs an error and serves nothing
-    // when the address is not such a loopback address or its port cannot be bound.
+    // Serves under `frontPrefix` (an http://127.0.0.1:PORT/... address; port 0 takes a free one). Returns
+    // once the server accepts connections. Logs an error and serves nothing when the address is not such
+    // a loopback address or its port cannot be bound.
     explicit DemoServers(const std::string& frontPrefix);
     ~DemoServers();
     DemoServers(const DemoServers&) = delete;
     DemoServers& operator=(const DemoServers&) = delete;
 
     bool IsServing() const;
+    // The prefix the front documents are served under, with the port actually bound.
+    const std::string& FrontPrefix() const;
     // The front document kept for every platform: servers under `baseUrl` (http://127.0.0.1:PORT).
     static std::string FrontDocument(const std::string& baseUrl);
 

@@ -21,7 +21,10 @@ TEST(ClientProgram, BootsOnTheDemoFrontServerUntilTheChainStops) {
     Client::ClientOptions options;
     options.dataDir = testing::TempDir();
     options.platform = Engine::RuntimePlatform::WebGLPlayer;
-    EXPECT_EQ(Client::RunClient(options, std::make_unique<Engine::ManualClock>(0.1), false), Client::ChainStopped);
+    options.maxSeconds = 1e6;  // a guard: the chain stops long before
+    const Client::ClientBuild build{"http://127.0.0.1:0/front", true};
+    EXPECT_EQ(Client::RunClient(options, std::make_unique<Engine::ManualClock>(0.1), false, build),
+              Client::ChainStopped);
     EXPECT_TRUE(log->Contains(Engine::LogLevel::Info, "/WebGL.json?ts="));
     EXPECT_TRUE(log->Contains(Engine::LogLevel::Info, "返回：{"));
     EXPECT_TRUE(log->Contains(Engine::LogLevel::Warning, "boot chain stops before the asset package initialisation"));
@@ -32,7 +35,9 @@ TEST(ClientProgram, RunsOutOfTimeWhenTheLimitComesFirst) {
     Client::ClientOptions options;
     options.dataDir = testing::TempDir();
     options.maxSeconds = 0.5;
-    EXPECT_EQ(Client::RunClient(options, std::make_unique<Engine::ManualClock>(0.1), false), Client::OutOfTime);
+    const Client::ClientBuild build{"http://127.0.0.1:0/front", true};
+    EXPECT_EQ(Client::RunClient(options, std::make_unique<Engine::ManualClock>(0.1), false, build),
+              Client::OutOfTime);
 }
 
 }  // namespace
