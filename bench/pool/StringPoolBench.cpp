@@ -1,5 +1,6 @@
 // Interning as a table loader does it: a cell text in a buffer, interned by view. Hits find a pooled
-// value; misses add a new one each time. Both run from one thread and from eight at once on one pool.
+// value, in a pool small enough to stay in cache and in one that is not; misses add a new value each
+// time. All run from one thread and from eight at once on one pool.
 #include "tessel/StringPool.h"
 
 #include <benchmark/benchmark.h>
@@ -10,9 +11,9 @@
 
 namespace {
 
-constexpr int PooledCount = 100000;
 constexpr int MissesPerThread = 200000;
 
+template <int PooledCount>
 struct HitData {
     HitData() {
         texts.reserve(PooledCount);
@@ -25,13 +26,9 @@ struct HitData {
     std::vector<std::string> texts;
 };
 
-HitData& Hits() {
-    static HitData data;
-    return data;
-}
-
+template <int PooledCount>
 void InternHit(benchmark::State& state) {
-    HitData& data = Hits();
+    static HitData<PooledCount> data;
     // Threads start at different values so that they do not all share one instance's count.
     std::size_t next = static_cast<std::size_t>(state.thread_index()) * (PooledCount / 8);
     for (auto _ : state) {
@@ -40,7 +37,8 @@ void InternHit(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(InternHit)->Threads(1)->Threads(8)->UseRealTime();
+BENCHMARK_TEMPLATE(InternHit, 1000)->Threads(1)->Threads(8)->UseRealTime();
+BENCHMARK_TEMPLATE(InternHit, 100000)->Threads(1)->Threads(8)->UseRealTime();
 
 std::unique_ptr<Tessel::StringPool> missPool;
 

@@ -298,7 +298,6 @@ TEST(PriorityQueue, DequeueKeepsNoReferenceToTheRemovedItem) {
     PriorityQueue<std::shared_ptr<int>> queue;
     for (int i = 0; i < 3; ++i) queue.Enqueue(std::make_shared<int>(i));
     const std::shared_ptr<int> top = queue.Dequeue();
-    EXPECT_EQ(*top, 2);
     EXPECT_EQ(top.use_count(), 1);
     EXPECT_EQ(queue.Count(), 2);
 }

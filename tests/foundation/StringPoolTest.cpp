@@ -96,9 +96,9 @@ TEST(StringPool, ClearForgetsEveryValueButLeavesHandedOutInstancesValid) {
 
 TEST(StringPool, DefaultIsOneSharedPool) {
     EXPECT_EQ(&StringPool::Default(), &StringPool::Default());
-    const Text text = Make("default-pool-value");
-    EXPECT_EQ(StringPool::Default().Intern(text), text);
-    EXPECT_EQ(StringPool::Default().IsInterned(std::string_view("default-pool-value")), text);
+    const Text pooled = StringPool::Default().Intern(Make("default-pool-value"));
+    EXPECT_EQ(StringPool::Default().Intern(Make("default-pool-value")), pooled);
+    EXPECT_EQ(StringPool::Default().IsInterned(std::string_view("default-pool-value")), pooled);
 }
 
 // Both threads are released together for every value, so each round races an add against an add (or,
