@@ -4,11 +4,13 @@
 #pragma once
 
 #include "runtime/TypeOf.h"
+#include "tessel/Foundation.h"
 #include "tessel/MultiDictionary.h"
 
 template <class K, class V>
 struct Runtime::TypeDescriber<Tessel::MultiDictionary<K, V>> {
     static void Describe(TypeSetup& setup) {
         DescribeDictionary<Tessel::MultiDictionary<K, V>>(setup, "MultiDictionary", {&TypeOf<K>(), &TypeOf<V>()});
+        setup.Assembly(&Tessel::FoundationAssembly());
     }
 };

@@ -1,0 +1,276 @@
+#include "tessel/StringConvert.h"
+
+#include "runtime/CharText.h"
+#include "runtime/Convert.h"
+#include "runtime/Culture.h"
+#include "runtime/EnumText.h"
+#include "runtime/NumberText.h"
+#include "tessel/IDictionaryUtils.h"
+#include "tessel/Reflect.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace Tessel {
+
+std::unordered_map<const Runtime::Type*, StringConvert::ParseAdaptor> StringConvert::_parsers;
+std::unordered_map<const Runtime::Type*, StringConvert::FormatAdaptor> StringConvert::_formatters;
+
+namespace {
+
+bool IsWhite(char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); }
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && IsWhite(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsWhite(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    const auto lower = [](char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; };
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i])) return false;
+    return true;
+}
+
+Runtime::Object BoxText(std::optional<std::string_view> text) {
+    return text ? Runtime::Box(std::string(*text)) : Runtime::Object();
+}
+
+// The built-in parsers for a present text, which the runtime's slots call once per cell.
+template <class N>
+bool ParseNumberText(std::string_view text, N& result) {
+    result = N{};
+    return Runtime::ParseNumber(text, Runtime::Culture::Current(), result) == Runtime::NumberParse::Ok;
+}
+
+bool ParseCharText(std::string_view text, char16_t& result) {
+    result = 0;
+    return Runtime::TryGetSingleChar(text, result);
+}
+
+bool TryParseBool(std::optional<std::string_view> s, bool& result) {
+    result = false;
+    if (!s || s->empty()) return false;
+    const std::string_view trimmed = Trim(*s);
+    if (trimmed == "1") {
+        result = true;
+        return true;
+    }
+    if (trimmed == "0") return true;
+    if (EqualsIgnoreCase(trimmed, "True")) {
+        result = true;
+        return true;
+    }
+    return EqualsIgnoreCase(trimmed, "False");
+}
+
+bool ParseBoolText(std::string_view text, bool& result) { return TryParseBool(text, result); }
+
+// The built-in parsers as typed parsers: an absent text fails like an unreadable one.
+template <class T, bool (*Present)(std::string_view, T&)>
+bool ParseOptional(std::optional<std::string_view> text, T& result) {
+    if (!text) {
+        result = T{};
+        return false;
+    }
+    return Present(*text, result);
+}
+
+bool IsSignedKind(Runtime::TypeKind kind) {
+    return kind == Runtime::TypeKind::Int8 || kind == Runtime::TypeKind::Int16 || kind == Runtime::TypeKind::Int32 ||
+           kind == Runtime::TypeKind::Int64;
+}
+
+// The enumeration parse rule: a member or number by the standard parse, then the member with the
+// type's name (less a final "Type") in front, then a 32-bit number that is a member's value, else zero.
+std::uint64_t ParseEnumRule(std::optional<std::string_view> text, const Runtime::Type& enumType) {
+    const bool ignoreCase = StringConvert::EnumIgnoreCase;
+    std::uint64_t value = 0;
+    if (text && Runtime::TryParseEnum(enumType, *text, ignoreCase, value)) return value;
+
+    std::string prefixed = enumType.Name();
+    if (prefixed.ends_with("Type")) prefixed.resize(prefixed.size() - 4);
+    prefixed += text.value_or("");
+    if (Runtime::TryParseEnum(enumType, prefixed, ignoreCase, value)) return value;
+
+    std::int32_t number = 0;
+    if (text && Runtime::ParseNumber(*text, Runtime::Culture::Current(), number) == Runtime::NumberParse::Ok) {
+        // Members keep their values sign-extended from a signed underlying type, zero-extended from an
+        // unsigned one; a negative number names no member of an unsigned enumeration.
+        const bool isSigned = IsSignedKind(enumType.EnumUnderlyingType()->Kind());
+        if (isSigned || number >= 0) {
+            const auto bits = static_cast<std::uint64_t>(static_cast<std::int64_t>(number));
+            for (const Runtime::EnumMember& member : enumType.EnumMembers())
+                if (member.value == bits) return member.value;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+const detail::SeparatorSet& StringConvert::ListSeparatorSet() {
+    static const detail::SeparatorSet separators(DefaultListSeparators);
+    return separators;
+}
+
+const detail::SeparatorSet& StringConvert::DictSeparatorSet() {
+    static const detail::SeparatorSet separators(DefaultDictSeparators);
+    return separators;
+}
+
+void StringConvert::RegisterBuiltins() {
+    Register<char16_t>(&ParseOptional<char16_t, &ParseCharText>, &ParseCharText);
+    Register<std::int8_t>(&ParseOptional<std::int8_t, &ParseNumberText>, &ParseNumberText<std::int8_t>);
+    Register<std::uint8_t>(&ParseOptional<std::uint8_t, &ParseNumberText>, &ParseNumberText<std::uint8_t>);
+    Register<std::int16_t>(&ParseOptional<std::int16_t, &ParseNumberText>, &ParseNumberText<std::int16_t>);
+    Register<std::uint16_t>(&ParseOptional<std::uint16_t, &ParseNumberText>, &ParseNumberText<std::uint16_t>);
+    Register<std::int32_t>(&ParseOptional<std::int32_t, &ParseNumberText>, &ParseNumberText<std::int32_t>);
+    Register<std::uint32_t>(&ParseOptional<std::uint32_t, &ParseNumberText>, &ParseNumberText<std::uint32_t>);
+    Register<std::int64_t>(&ParseOptional<std::int64_t, &ParseNumberText>, &ParseNumberText<std::int64_t>);
+    Register<std::uint64_t>(&ParseOptional<std::uint64_t, &ParseNumberText>, &ParseNumberText<std::uint64_t>);
+    Register<float>(&ParseOptional<float, &ParseNumberText>, &ParseNumberText<float>);
+    Register<double>(&ParseOptional<double, &ParseNumberText>, &ParseNumberText<double>);
+    Register<bool>(&TryParseBool, &ParseBoolText);
+
+    // Members of the other types read their text by the same rules as To(text, type): an enumeration
+    // without boxing, unless a parser was registered for it, and everything else boxed.
+    Runtime::SetTextConversion({
+        [](std::optional<std::string_view> text, const Runtime::Type& enumType) -> std::uint64_t {
+            if (const ParseAdaptor parser = IDictionaryUtils::GetValue(_parsers, &enumType)) {
+                const Runtime::Object value = parser(text);
+                return value ? enumType.Enum()->read(value.Address()) : 0;
+            }
+            return ParseEnumRule(text, enumType);
+        },
+        [](std::optional<std::string_view> text, const Runtime::Type& type) { return To(text, &type); },
+    });
+}
+
+Runtime::Object StringConvert::To(std::optional<std::string_view> text, const Runtime::Type* type) {
+    EnsureReady();
+    if (type == nullptr) throw Runtime::ArgumentError("a text cannot be converted to an absent type");
+    if (type == &Runtime::TypeOf<std::string>()) return BoxText(text);
+    if (const ParseAdaptor parser = IDictionaryUtils::GetValue(_parsers, type)) return parser(text);
+
+    if (type->IsEnum()) return type->Enum()->box(ParseEnumRule(text, *type));
+
+    if (type->IsArray()) {
+        const Runtime::Array<std::string> pieces = SplitValues(text);
+        const Runtime::Type* elementType = type->ElementType();
+        const Runtime::Object array = type->CreateArray(pieces.size());
+        for (std::size_t i = 0; i < pieces.size(); ++i) type->List()->set(array.Address(), i, To(pieces[i], elementType));
+        return array;
+    }
+
+    if (Reflect::IsList(type)) {
+        const Runtime::Array<std::string> pieces = SplitValues(text);
+        const Runtime::Type* elementType = Reflect::GetGenericArg0(type);
+        const Runtime::Object list = type->CreateDefault();
+        for (const std::string& piece : pieces) type->List()->add(list.Address(), To(piece, elementType));
+        return list;
+    }
+
+    if (!Reflect::IsDictionary(type)) return Runtime::ChangeType(BoxText(text), *type, Runtime::Culture::Invariant());
+
+    const Runtime::DictionaryOps& ops = *type->Dictionary();
+    const Runtime::Array<std::string> entries = SplitValues(text);
+    const Runtime::Type* keyType = Reflect::GetGenericArg0(type);
+    // A dictionary whose untyped interface maps each key to a list of its second type argument
+    // (MultiDictionary) takes that whole list per entry: the value text is read as the list, and a
+    // repeated key is a duplicate like in every other dictionary. The typed form gathers instead.
+    const Runtime::Type* valueType = Reflect::GetGenericArg1(type);
+    if (valueType != nullptr && valueType != ops.valueType) valueType = ops.valueType;
+    const Runtime::Object dictionary = type->CreateDefault();
+    const detail::SeparatorSet& pair = DictSeparatorSet();
+    for (const std::string& entry : entries) {
+        const auto [at, length] = pair.Find(entry);
+        if (length == 0) continue;
+        const std::string_view whole = entry;
+        const Runtime::Object key = To(whole.substr(0, at), keyType);
+        const Runtime::Object value = To(whole.substr(at + length), valueType);
+        ops.add(dictionary.Address(), key, value);
+    }
+    return dictionary;
+}
+
+Runtime::Array<std::string> StringConvert::SplitValues(std::optional<std::string_view> text, Separators separator) {
+    if (!text || text->empty()) return {};
+    std::optional<detail::SeparatorSet> own;
+    const detail::SeparatorSet& separators = Choose(separator, own, ListSeparatorSet());
+    Runtime::Array<std::string> pieces(detail::CountPieces(*text, separators));
+    std::size_t index = 0;
+    detail::ForEachPiece(*text, separators, [&](std::string_view piece) { pieces[index++].assign(piece); });
+    return pieces;
+}
+
+std::string StringConvert::FormatEnum(const Runtime::Type& enumType, std::uint64_t value) {
+    std::string text = Runtime::FormatEnum(enumType, value);
+    const std::string& name = enumType.Name();
+    if (text.starts_with(name)) return text.substr(name.size());
+    if (name.ends_with("Type")) {
+        const std::string_view shorter = std::string_view(name).substr(0, name.size() - 4);
+        if (text.starts_with(shorter)) return text.substr(shorter.size());
+    }
+    return text;
+}
+
+std::optional<std::string> StringConvert::DefaultText(const Runtime::Object& value) {
+    const Runtime::Type& type = *value.GetType();
+    if (!type.IsConvertible()) return type.FullName();
+    const Runtime::Object text =
+        Runtime::ChangeType(value, Runtime::TypeOf<std::string>(), Runtime::Culture::Current());
+    return *static_cast<const std::string*>(text.Address());
+}
+
+namespace {
+
+// Each item's text and `separator`, without the last character of the whole.
+std::string ListText(const Runtime::Object& list, std::string_view separator) {
+    const Runtime::ListOps& ops = *list.GetType()->List();
+    const std::size_t count = ops.count(list.Address());
+    if (count == 0) return {};
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (auto item = StringConvert::ToString(ops.get(list.Address(), i))) text += *item;
+        text += separator;
+    }
+    detail::RemoveLastChar(text);
+    return text;
+}
+
+// Each entry as key, `separatorKV`, value and `separator`, without the last character of the whole.
+std::string DictionaryText(const Runtime::Object& dictionary, std::string_view separator, std::string_view separatorKV) {
+    const Runtime::DictionaryOps& ops = *dictionary.GetType()->Dictionary();
+    if (ops.count(dictionary.Address()) == 0) return {};
+    std::string text;
+    ops.forEach(dictionary.Address(), [&](const Runtime::Object& key, const Runtime::Object& value) {
+        if (auto keyText = StringConvert::ToString(key)) text += *keyText;
+        text += separatorKV;
+        if (auto valueText = StringConvert::ToString(value)) text += *valueText;
+        text += separator;
+    });
+    detail::RemoveLastChar(text);
+    return text;
+}
+
+}  // namespace
+
+std::optional<std::string> StringConvert::ToString(const Runtime::Object& value) {
+    EnsureReady();
+    if (!value) return std::nullopt;
+    const Runtime::Type& type = *value.GetType();
+    if (&type == &Runtime::TypeOf<std::string>()) return *static_cast<const std::string*>(value.Address());
+    if (const FormatAdaptor formatter = IDictionaryUtils::GetValue(_formatters, &type)) return formatter(value);
+    if (type.Kind() == Runtime::TypeKind::Bool) return ToString(*static_cast<const bool*>(value.Address()));
+    if (type.IsEnum()) return FormatEnum(type, type.Enum()->read(value.Address()));
+    if (type.IsArray() || Reflect::IsList(&type)) return ListText(value, DefaultListFormatingSeparator);
+    if (Reflect::IsDictionary(&type))
+        return DictionaryText(value, DefaultListFormatingSeparator, DefaultDictFormatingSeparator);
+    return DefaultText(value);
+}
+
+}  // namespace Tessel
