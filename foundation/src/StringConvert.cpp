@@ -8,9 +8,11 @@
 #include "tessel/IDictionaryUtils.h"
 #include "tessel/Reflect.h"
 
+#include <charconv>
 #include <cstdint>
-#include <functional>
 #include <string>
+#include <system_error>
+#include <type_traits>
 
 namespace Tessel {
 
@@ -39,11 +41,31 @@ Runtime::Object BoxText(std::optional<std::string_view> text) {
     return text ? Runtime::Box(std::string(*text)) : Runtime::Object();
 }
 
+bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
+
+// Whether `text` may take the quick read: digits after an optional minus, in a culture whose negative
+// sign (and for floating point, decimal mark) is what std::from_chars reads. On such a text
+// from_chars and the standard parse agree whenever from_chars takes the whole text; words such as
+// "inf", group marks, blanks and '+' stop it early and go to the standard parse.
+template <class N>
+bool MayReadQuickly(std::string_view text, const Runtime::Culture& culture) {
+    const std::size_t digit = !text.empty() && text.front() == '-' ? 1 : 0;
+    if (digit >= text.size() || !IsDigit(text[digit])) return false;
+    if (digit == 1 && culture.negativeSign != "-") return false;
+    return !std::is_floating_point_v<N> || culture.decimalMark == ".";
+}
+
 // The built-in parsers for a present text, which the runtime's slots call once per cell.
 template <class N>
 bool ParseNumberText(std::string_view text, N& result) {
+    const Runtime::Culture& culture = Runtime::Culture::Current();
+    if (MayReadQuickly<N>(text, culture)) {
+        const char* end = text.data() + text.size();
+        const auto [stop, error] = std::from_chars(text.data(), end, result);
+        if (error == std::errc{} && stop == end) return true;
+    }
     result = N{};
-    return Runtime::ParseNumber(text, Runtime::Culture::Current(), result) == Runtime::NumberParse::Ok;
+    return Runtime::ParseNumber(text, culture, result) == Runtime::NumberParse::Ok;
 }
 
 bool ParseCharText(std::string_view text, char16_t& result) {
@@ -51,10 +73,11 @@ bool ParseCharText(std::string_view text, char16_t& result) {
     return Runtime::TryGetSingleChar(text, result);
 }
 
-bool TryParseBool(std::optional<std::string_view> s, bool& result) {
+// "1", "0", "True" or "False" in any letter case, with white space around.
+bool TryParseBool(std::string_view s, bool& result) {
     result = false;
-    if (!s || s->empty()) return false;
-    const std::string_view trimmed = Trim(*s);
+    if (s.empty()) return false;
+    const std::string_view trimmed = Trim(s);
     if (trimmed == "1") {
         result = true;
         return true;
@@ -67,17 +90,19 @@ bool TryParseBool(std::optional<std::string_view> s, bool& result) {
     return EqualsIgnoreCase(trimmed, "False");
 }
 
-bool ParseBoolText(std::string_view text, bool& result) { return TryParseBool(text, result); }
-
-// The built-in parsers as typed parsers: an absent text fails like an unreadable one.
+// A built-in parser for the runtime's slot (a present text) and as a typed parser, where an absent
+// text fails like an unreadable one. Held as function objects, each is called straight from its slot.
 template <class T, bool (*Present)(std::string_view, T&)>
-bool ParseOptional(std::optional<std::string_view> text, T& result) {
-    if (!text) {
-        result = T{};
-        return false;
+struct BuiltinParser {
+    bool operator()(std::string_view text, T& result) const { return Present(text, result); }
+    bool operator()(std::optional<std::string_view> text, T& result) const {
+        if (!text) {
+            result = T{};
+            return false;
+        }
+        return Present(*text, result);
     }
-    return Present(*text, result);
-}
+};
 
 bool IsSignedKind(Runtime::TypeKind kind) {
     return kind == Runtime::TypeKind::Int8 || kind == Runtime::TypeKind::Int16 || kind == Runtime::TypeKind::Int32 ||
@@ -123,18 +148,21 @@ const detail::SeparatorSet& StringConvert::DictSeparatorSet() {
 }
 
 void StringConvert::RegisterBuiltins() {
-    Register<char16_t>(&ParseOptional<char16_t, &ParseCharText>, &ParseCharText);
-    Register<std::int8_t>(&ParseOptional<std::int8_t, &ParseNumberText>, &ParseNumberText<std::int8_t>);
-    Register<std::uint8_t>(&ParseOptional<std::uint8_t, &ParseNumberText>, &ParseNumberText<std::uint8_t>);
-    Register<std::int16_t>(&ParseOptional<std::int16_t, &ParseNumberText>, &ParseNumberText<std::int16_t>);
-    Register<std::uint16_t>(&ParseOptional<std::uint16_t, &ParseNumberText>, &ParseNumberText<std::uint16_t>);
-    Register<std::int32_t>(&ParseOptional<std::int32_t, &ParseNumberText>, &ParseNumberText<std::int32_t>);
-    Register<std::uint32_t>(&ParseOptional<std::uint32_t, &ParseNumberText>, &ParseNumberText<std::uint32_t>);
-    Register<std::int64_t>(&ParseOptional<std::int64_t, &ParseNumberText>, &ParseNumberText<std::int64_t>);
-    Register<std::uint64_t>(&ParseOptional<std::uint64_t, &ParseNumberText>, &ParseNumberText<std::uint64_t>);
-    Register<float>(&ParseOptional<float, &ParseNumberText>, &ParseNumberText<float>);
-    Register<double>(&ParseOptional<double, &ParseNumberText>, &ParseNumberText<double>);
-    Register<bool>(&TryParseBool, &ParseBoolText);
+    const auto builtin = []<class T, bool (*Present)(std::string_view, T&)>(BuiltinParser<T, Present> parser) {
+        Register<T>(parser, parser);
+    };
+    builtin(BuiltinParser<char16_t, &ParseCharText>{});
+    builtin(BuiltinParser<std::int8_t, &ParseNumberText<std::int8_t>>{});
+    builtin(BuiltinParser<std::uint8_t, &ParseNumberText<std::uint8_t>>{});
+    builtin(BuiltinParser<std::int16_t, &ParseNumberText<std::int16_t>>{});
+    builtin(BuiltinParser<std::uint16_t, &ParseNumberText<std::uint16_t>>{});
+    builtin(BuiltinParser<std::int32_t, &ParseNumberText<std::int32_t>>{});
+    builtin(BuiltinParser<std::uint32_t, &ParseNumberText<std::uint32_t>>{});
+    builtin(BuiltinParser<std::int64_t, &ParseNumberText<std::int64_t>>{});
+    builtin(BuiltinParser<std::uint64_t, &ParseNumberText<std::uint64_t>>{});
+    builtin(BuiltinParser<float, &ParseNumberText<float>>{});
+    builtin(BuiltinParser<double, &ParseNumberText<double>>{});
+    builtin(BuiltinParser<bool, &TryParseBool>{});
 
     // Members of the other types read their text by the same rules as To(text, type): an enumeration
     // without boxing, unless a parser was registered for it, and everything else boxed.
@@ -155,39 +183,44 @@ Runtime::Object StringConvert::To(std::optional<std::string_view> text, const Ru
     if (type == nullptr) throw Runtime::ArgumentError("a text cannot be converted to an absent type");
     if (type == &Runtime::TypeOf<std::string>()) return BoxText(text);
     if (const ParseAdaptor parser = IDictionaryUtils::GetValue(_parsers, type)) return parser(text);
-
-    if (type->IsEnum()) return type->Enum()->box(ParseEnumRule(text, *type));
-
-    if (type->IsArray()) {
-        const Runtime::Array<std::string> pieces = SplitValues(text);
-        const Runtime::Type* elementType = type->ElementType();
-        const Runtime::Object array = type->CreateArray(pieces.size());
-        for (std::size_t i = 0; i < pieces.size(); ++i) type->List()->set(array.Address(), i, To(pieces[i], elementType));
-        return array;
-    }
-
-    if (Reflect::IsList(type)) {
-        const Runtime::Array<std::string> pieces = SplitValues(text);
-        const Runtime::Type* elementType = Reflect::GetGenericArg0(type);
-        const Runtime::Object list = type->CreateDefault();
-        for (const std::string& piece : pieces) type->List()->add(list.Address(), To(piece, elementType));
-        return list;
-    }
-
+    if (type->IsEnum()) return ToEnum(text, *type);
+    if (type->IsArray()) return ToArray(text, *type);
+    if (Reflect::IsList(type)) return ToList(text, *type);
     if (!Reflect::IsDictionary(type)) return Runtime::ChangeType(BoxText(text), *type, Runtime::Culture::Invariant());
+    return ToDictionary(text, *type);
+}
 
-    const Runtime::DictionaryOps& ops = *type->Dictionary();
+Runtime::Object StringConvert::ToEnum(std::optional<std::string_view> text, const Runtime::Type& type) {
+    return type.Enum()->box(ParseEnumRule(text, type));
+}
+
+Runtime::Object StringConvert::ToArray(std::optional<std::string_view> text, const Runtime::Type& type) {
+    const Runtime::Array<std::string> pieces = SplitValues(text);
+    const Runtime::Object array = type.CreateArray(pieces.size());
+    for (std::size_t i = 0; i < pieces.size(); ++i) type.List()->set(array.Address(), i, To(pieces[i], type.ElementType()));
+    return array;
+}
+
+Runtime::Object StringConvert::ToList(std::optional<std::string_view> text, const Runtime::Type& type) {
+    const Runtime::Array<std::string> pieces = SplitValues(text);
+    const Runtime::Type* elementType = Reflect::GetGenericArg0(&type);
+    const Runtime::Object list = type.CreateDefault();
+    for (const std::string& piece : pieces) type.List()->add(list.Address(), To(piece, elementType));
+    return list;
+}
+
+Runtime::Object StringConvert::ToDictionary(std::optional<std::string_view> text, const Runtime::Type& type) {
+    const Runtime::DictionaryOps& ops = *type.Dictionary();
     const Runtime::Array<std::string> entries = SplitValues(text);
-    const Runtime::Type* keyType = Reflect::GetGenericArg0(type);
+    const Runtime::Type* keyType = Reflect::GetGenericArg0(&type);
     // A dictionary whose untyped interface maps each key to a list of its second type argument
     // (MultiDictionary) takes that whole list per entry: the value text is read as the list, and a
-    // repeated key is a duplicate like in every other dictionary. The typed form gathers instead.
-    const Runtime::Type* valueType = Reflect::GetGenericArg1(type);
+    // repeated key is a duplicate as in every other dictionary. The typed form gathers instead.
+    const Runtime::Type* valueType = Reflect::GetGenericArg1(&type);
     if (valueType != nullptr && valueType != ops.valueType) valueType = ops.valueType;
-    const Runtime::Object dictionary = type->CreateDefault();
-    const detail::SeparatorSet& pair = DictSeparatorSet();
+    const Runtime::Object dictionary = type.CreateDefault();
     for (const std::string& entry : entries) {
-        const auto [at, length] = pair.Find(entry);
+        const auto [at, length] = DictSeparatorSet().Find(entry);
         if (length == 0) continue;
         const std::string_view whole = entry;
         const Runtime::Object key = To(whole.substr(0, at), keyType);

@@ -3,16 +3,20 @@
 #include "runtime/Assembly.h"
 #include "runtime/Culture.h"
 #include "runtime/DataMember.h"
+#include "runtime/NumberText.h"
 #include "tessel/Foundation.h"
 #include "tessel/MultiDictionary.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -158,6 +162,42 @@ TEST(StringConvertTo, NumbersFollowTheCurrentCultureBothWays) {
     EXPECT_EQ(written, "1,5,2");
     EXPECT_EQ(Unbox<std::vector<double>>(StringConvert::To(written, &TypeOf<std::vector<double>>())),
               (std::vector<double>{1, 5, 2}));
+}
+
+// The built-in number parsers read like the standard number parse of the current culture, zero where
+// it fails, whatever shortcut they take.
+template <class N>
+void ExpectStandardNumberParse(std::string_view text) {
+    N expected{};
+    Runtime::ParseNumber(text, Runtime::Culture::Current(), expected);
+    const N actual = StringConvert::To<N>(text);
+    using Bits = std::array<unsigned char, sizeof(N)>;
+    EXPECT_EQ(std::bit_cast<Bits>(actual), std::bit_cast<Bits>(expected))
+        << +actual << " where the standard parse gives " << +expected;
+}
+
+TEST(StringConvertTo, NumbersReadExactlyAsTheStandardParse) {
+    const std::string_view texts[] = {
+        "0",    "-0",     "007",  "-12",    "+12",     " 12",    "12 ",   "2147483647", "2147483648", "-2147483648",
+        "-2147483649", "18446744073709551615", "18446744073709551616", "-", "", "12a", "1,000", "1.000", "1,000.5",
+        "1.5",  "-.5",    ".5",   "1.",     "1e5",     "1E+5",   "1e-5",  "1e",         "1e400",      "1e-400",
+        "-inf", "inf",    "-Infinity", "-nan", "NaN",  "0x10",   "1_000", "~3",         "\xD9\xA3",
+    };
+    const Runtime::Culture cultures[] = {Runtime::Culture::Invariant(), CommaDecimal()};
+    for (const Runtime::Culture& culture : cultures) {
+        const CultureScope scope(culture);
+        for (const std::string_view text : texts) {
+            SCOPED_TRACE(std::string(text) + " with decimal mark " + culture.decimalMark);
+            ExpectStandardNumberParse<std::int8_t>(text);
+            ExpectStandardNumberParse<std::uint8_t>(text);
+            ExpectStandardNumberParse<std::int32_t>(text);
+            ExpectStandardNumberParse<std::uint32_t>(text);
+            ExpectStandardNumberParse<std::int64_t>(text);
+            ExpectStandardNumberParse<std::uint64_t>(text);
+            ExpectStandardNumberParse<float>(text);
+            ExpectStandardNumberParse<double>(text);
+        }
+    }
 }
 
 TEST(StringConvertTo, ArraysAndListsReadTheirNonEmptyPieces) {

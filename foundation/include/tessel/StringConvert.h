@@ -11,7 +11,6 @@
 #pragma once
 
 #include "runtime/Array.h"
-#include "runtime/Errors.h"
 #include "runtime/Object.h"
 #include "runtime/TextParser.h"
 #include "runtime/TypeOf.h"
@@ -127,7 +126,7 @@ public:
 
     // Registers `func` as the parser of exactly T, replacing an earlier one, for the untyped To, the
     // typed family and a member set from text. An empty `func` is registered too: To(text, T) then
-    // gives absent, and a member of T receives T's default.
+    // gives absent, and To<T> and a member of T give T's default.
     template <class T>
     static void AddParser(ParseFunc<T> func) {
         EnsureReady();
@@ -358,6 +357,12 @@ private:
         _parsers.insert_or_assign(&Runtime::TypeOf<T>(), &ParserHolder<T>::ConvertToObject);
         if constexpr (!std::is_same_v<T, std::string>) Runtime::TextParser<T>::func = std::move(slot);
     }
+
+    // The enumeration, array, list and dictionary rules of To(text, type).
+    static Runtime::Object ToEnum(std::optional<std::string_view> text, const Runtime::Type& type);
+    static Runtime::Object ToArray(std::optional<std::string_view> text, const Runtime::Type& type);
+    static Runtime::Object ToList(std::optional<std::string_view> text, const Runtime::Type& type);
+    static Runtime::Object ToDictionary(std::optional<std::string_view> text, const Runtime::Type& type);
 
     static const detail::SeparatorSet& ListSeparatorSet();
     static const detail::SeparatorSet& DictSeparatorSet();
