@@ -180,8 +180,8 @@ public:
     // The text split by DefaultListSeparators, piece i read into output i, or the output's default
     // when there are fewer pieces; pieces beyond the outputs are ignored. Empty pieces are dropped
     // before counting, so "1,,3" read as three integers gives 1, 3 and 0. Errors of a piece's
-    // conversion end the call with the earlier outputs written. The first output is never one of the
-    // containers below, whose forms take a separator after it.
+    // conversion end the call with the earlier outputs written. A container of the forms below cannot
+    // be the first output: with a separator after it, the call means that container's form.
     template <class T1, class T2>
         requires(!detail::IsFilledContainer<T1>)
     static void To(std::optional<std::string_view> text, T1& p1, T2& p2) {
