@@ -6,6 +6,7 @@
 #include "aot/SkipLogo.h"
 #include "engine/Log.h"
 #include "engine/Player.h"
+#include "tessel/Foundation.h"
 
 #include <chrono>
 #include <string>
@@ -28,6 +29,9 @@ int RunClient(const ClientOptions& options, std::unique_ptr<Engine::Clock> clock
     Engine::PlayerSettings settings;
     settings.platform = options.platform;
     settings.persistentDataPath = options.dataDir;
+    // The framework the hot-update code calls registers its assembly and built-in parsers at start.
+    Tessel::InitFoundation();
+
     std::unique_ptr<DemoServers> demo;
     if (build.demoServers) demo = std::make_unique<DemoServers>(build.frontPrefix);
 

@@ -29,9 +29,10 @@ struct TextParser {
 };
 
 struct TextConversion {
-    // The 64-bit value of the member of `enumType` that `text` names. Raises on a text it cannot read.
+    // The 64-bit value of the member of `enumType` that `text` names. What a text it cannot read gives
+    // (an error, or a zero value for a fail-soft framework) is the hook's rule.
     std::uint64_t (*enumeration)(std::optional<std::string_view> text, const Type& enumType);
-    // A boxed value of `type`, or absent. Raises on a text it cannot read.
+    // A boxed value of `type`, or absent; the same holds for a text it cannot read.
     Object (*boxed)(std::optional<std::string_view> text, const Type& type);
 };
 
