@@ -1,5 +1,6 @@
 #include "tessel/StringConvert.h"
 
+#include "runtime/AsciiText.h"
 #include "runtime/CharText.h"
 #include "runtime/Convert.h"
 #include "runtime/Culture.h"
@@ -21,21 +22,8 @@ std::unordered_map<const Runtime::Type*, StringConvert::FormatAdaptor> StringCon
 
 namespace {
 
-bool IsWhite(char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); }
 
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsWhite(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsWhite(text.back())) text.remove_suffix(1);
-    return text;
-}
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    const auto lower = [](char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; };
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
-}
 
 Runtime::Object BoxText(std::optional<std::string_view> text) {
     return text ? Runtime::Box(std::string(*text)) : Runtime::Object();
@@ -77,17 +65,17 @@ bool ParseCharText(std::string_view text, char16_t& result) {
 bool TryParseBool(std::string_view s, bool& result) {
     result = false;
     if (s.empty()) return false;
-    const std::string_view trimmed = Trim(s);
+    const std::string_view trimmed = Runtime::TrimAsciiWhite(s);
     if (trimmed == "1") {
         result = true;
         return true;
     }
     if (trimmed == "0") return true;
-    if (EqualsIgnoreCase(trimmed, "True")) {
+    if (Runtime::EqualsAsciiIgnoreCase(trimmed, "True")) {
         result = true;
         return true;
     }
-    return EqualsIgnoreCase(trimmed, "False");
+    return Runtime::EqualsAsciiIgnoreCase(trimmed, "False");
 }
 
 // A built-in parser for the runtime's slot (a present text) and as a typed parser, where an absent

@@ -4,6 +4,7 @@
 #include "aot/NaltFrontSetting.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "runtime/AsciiText.h"
 #include "runtime/Errors.h"
 
 #include <chrono>
@@ -11,18 +12,6 @@
 #include <string_view>
 
 namespace Aot {
-namespace {
-
-std::string Trim(std::string_view text) {
-    constexpr std::string_view space = " \t\n\v\f\r";
-    auto first = text.find_first_not_of(space);
-    if (first == std::string_view::npos) return {};
-    auto last = text.find_last_not_of(space);
-    return std::string(text.substr(first, last - first + 1));
-}
-
-}  // namespace
-
 const char* AotConfig::FrontDocumentName() {
     switch (Engine::Application::Platform()) {
         case Engine::RuntimePlatform::Android: return "Android.json";
@@ -42,12 +31,12 @@ std::string AotConfig::GetHotFrontUrlPrefix() {
     }
     if (text.starts_with("http")) {
         Engine::Log::Info("使用外置的Front地址：" + text);
-        return Trim(text);
+        return std::string(Runtime::TrimAsciiWhite(text));
     }
     auto setting = Engine::Resources::BuiltIn().Load<NaltFrontSetting>(NaltFrontSetting::ResourceName);
     if (!setting) throw Runtime::InvalidOperationError("the built-in settings resource \"NaltFrontSetting\" is missing");
     if (!setting->front) throw Runtime::InvalidOperationError("the built-in settings resource holds no front address");
-    return Trim(*setting->front);
+    return std::string(Runtime::TrimAsciiWhite(*setting->front));
 }
 
 std::string AotConfig::GetFrontUrl() {

@@ -1,5 +1,6 @@
 #include "runtime/Convert.h"
 
+#include "runtime/AsciiText.h"
 #include "runtime/CharText.h"
 #include "runtime/EnumText.h"
 #include "runtime/Errors.h"
@@ -108,16 +109,7 @@ std::string Show(const Scalar& scalar) {
     throw FormatError("the text " + Show(scalar) + " is not " + expected + " for '" + to.FullName() + "'");
 }
 
-bool IsWhite(char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); }
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
 
 template <class I>
 I ToInteger(const Scalar& scalar, const Type& target, const Culture& culture) {
@@ -182,11 +174,9 @@ F ToFloating(const Scalar& scalar, const Type& source, const Type& target, const
 bool ToBool(const Scalar& scalar, const Type& source, const Type& target) {
     switch (scalar.kind) {
         case Scalar::Kind::Text: {
-            std::string_view text = scalar.text;
-            while (!text.empty() && IsWhite(text.front())) text.remove_prefix(1);
-            while (!text.empty() && IsWhite(text.back())) text.remove_suffix(1);
-            if (EqualsIgnoreCase(text, "true")) return true;
-            if (EqualsIgnoreCase(text, "false")) return false;
+            const std::string_view text = TrimAsciiWhite(scalar.text);
+            if (EqualsAsciiIgnoreCase(text, "true")) return true;
+            if (EqualsAsciiIgnoreCase(text, "false")) return false;
             ThrowFormat(scalar, target, "True or False");
         }
         case Scalar::Kind::Bool: return scalar.boolean;

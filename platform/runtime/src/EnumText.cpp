@@ -1,5 +1,6 @@
 #include "runtime/EnumText.h"
 
+#include "runtime/AsciiText.h"
 #include "runtime/Culture.h"
 #include "runtime/Errors.h"
 #include "runtime/NumberText.h"
@@ -11,21 +12,14 @@ namespace Runtime {
 
 namespace {
 
-bool IsWhite(char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); }
 
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsWhite(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsWhite(text.back())) text.remove_suffix(1);
-    return text;
-}
 
-char Lower(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
 
 bool NamesMatch(std::string_view a, std::string_view b, bool ignoreCase) {
     if (a.size() != b.size()) return false;
     if (!ignoreCase) return a == b;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i])) return false;
+        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
     return true;
 }
 
@@ -125,7 +119,7 @@ std::string FormatEnum(const Type& enumType, std::uint64_t value) {
 
 bool TryParseEnum(const Type& enumType, std::string_view text, bool ignoreCase, std::uint64_t& value) {
     const Type& underlying = Underlying(enumType);
-    text = Trim(text);
+    text = TrimAsciiWhite(text);
     if (text.empty()) return false;
     if ((text.front() >= '0' && text.front() <= '9') || text.front() == '+' || text.front() == '-')
         return ParseUnderlying(underlying, text, value);
@@ -133,7 +127,7 @@ bool TryParseEnum(const Type& enumType, std::string_view text, bool ignoreCase, 
     std::uint64_t combined = 0;
     for (;;) {
         const auto comma = text.find(',');
-        const std::string_view name = Trim(text.substr(0, comma));
+        const std::string_view name = TrimAsciiWhite(text.substr(0, comma));
         const auto& members = enumType.EnumMembers();
         const auto match = std::find_if(members.begin(), members.end(),
                                         [&](const EnumMember& member) { return NamesMatch(member.name, name, ignoreCase); });

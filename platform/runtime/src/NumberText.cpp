@@ -1,5 +1,7 @@
 #include "runtime/NumberText.h"
 
+#include "runtime/AsciiText.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -9,17 +11,8 @@ namespace Runtime {
 
 namespace {
 
-bool IsWhite(char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); }
 bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
 
 class Cursor {
 public:
@@ -38,7 +31,7 @@ public:
         return true;
     }
     void SkipWhite() {
-        while (!AtEnd() && IsWhite(Peek())) Advance();
+        while (!AtEnd() && IsAsciiWhite(Peek())) Advance();
     }
     // Reads the culture's sign if there is one and tells whether it was the negative one.
     bool ReadSign(const Culture& culture) {
@@ -118,12 +111,12 @@ NumberParse ParseFloating(std::string_view text, const Culture& culture, F& out)
     if (digits.empty()) {
         // No digits: only the words for the special values are left.
         std::string_view rest = cursor.Rest();
-        while (!rest.empty() && IsWhite(rest.back())) rest.remove_suffix(1);
-        if (!sawDecimal && EqualsIgnoreCase(rest, "Infinity")) {
+        while (!rest.empty() && IsAsciiWhite(rest.back())) rest.remove_suffix(1);
+        if (!sawDecimal && EqualsAsciiIgnoreCase(rest, "Infinity")) {
             out = negative ? -std::numeric_limits<F>::infinity() : std::numeric_limits<F>::infinity();
             return NumberParse::Ok;
         }
-        if (!sawDecimal && EqualsIgnoreCase(rest, "NaN")) {
+        if (!sawDecimal && EqualsAsciiIgnoreCase(rest, "NaN")) {
             out = std::numeric_limits<F>::quiet_NaN();
             return NumberParse::Ok;
         }
