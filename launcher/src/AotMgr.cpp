@@ -5,7 +5,6 @@
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
-#include "http/RequestError.h"
 #include "httploop/HttpSystem.h"
 #include "runtime/Errors.h"
 #include "tasks/Awaiters.h"
