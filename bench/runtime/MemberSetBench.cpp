@@ -62,46 +62,38 @@ const std::vector<std::string>& Cells() {
     return cells;
 }
 
+// Sets the int member from the cell texts in turn, counting cells and bytes.
+void SetFromCells(benchmark::State& state) {
+    Row row;
+    const Runtime::Instance target = Runtime::Instance::Of(row);
+    const Runtime::FieldInfo& id = IdField();
+    const auto& cells = Cells();
+    std::size_t i = 0;
+    std::int64_t bytes = 0;
+    for (auto _ : state) {
+        const std::string& cell = cells[i++ & 1023];
+        id.SetText(target, cell);
+        bytes += static_cast<std::int64_t>(cell.size());
+        benchmark::DoNotOptimize(row.id);
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetBytesProcessed(bytes);
+}
+
 // A cell text through a parser installed in the int slot, as the framework installs its own.
 void TextSetWithParserSlot(benchmark::State& state) {
     Runtime::TextParser<std::int32_t>::func = [](std::string_view text, std::int32_t& result) {
         result = 0;
         return std::from_chars(text.data(), text.data() + text.size(), result).ec == std::errc{};
     };
-    Row row;
-    const Runtime::Instance target = Runtime::Instance::Of(row);
-    const Runtime::FieldInfo& id = IdField();
-    const auto& cells = Cells();
-    std::size_t i = 0;
-    std::int64_t bytes = 0;
-    for (auto _ : state) {
-        const std::string& cell = cells[i++ & 1023];
-        id.SetText(target, cell);
-        bytes += static_cast<std::int64_t>(cell.size());
-        benchmark::DoNotOptimize(row.id);
-    }
+    SetFromCells(state);
     Runtime::TextParser<std::int32_t>::func = nullptr;
-    state.SetItemsProcessed(state.iterations());
-    state.SetBytesProcessed(bytes);
 }
 BENCHMARK(TextSetWithParserSlot);
 
 // The same cells with no parser installed: the general conversion, boxed.
 void TextSetByGeneralConversion(benchmark::State& state) {
-    Row row;
-    const Runtime::Instance target = Runtime::Instance::Of(row);
-    const Runtime::FieldInfo& id = IdField();
-    const auto& cells = Cells();
-    std::size_t i = 0;
-    std::int64_t bytes = 0;
-    for (auto _ : state) {
-        const std::string& cell = cells[i++ & 1023];
-        id.SetText(target, cell);
-        bytes += static_cast<std::int64_t>(cell.size());
-        benchmark::DoNotOptimize(row.id);
-    }
-    state.SetItemsProcessed(state.iterations());
-    state.SetBytesProcessed(bytes);
+    SetFromCells(state);
 }
 BENCHMARK(TextSetByGeneralConversion);
 
