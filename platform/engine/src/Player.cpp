@@ -45,7 +45,6 @@ void Player::Start(std::unique_ptr<Scene> firstScene) {
     hooks_.Run(LoadPhase::BeforeSplashScreen);
     splash_.Begin();
     if (firstScene) scenes_.LoadSceneNow(std::move(firstScene), LoadSceneMode::Single);
-    hooks_.Run(LoadPhase::AfterFirstSceneLoad);
 }
 
 bool Player::RunFrame() {

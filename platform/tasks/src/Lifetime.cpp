@@ -5,7 +5,6 @@
 namespace Tasks {
 
 void Lifetime::End() {
-    ended_ = true;
     // A destroyed frame unbinds itself, so take the list first.
     auto frames = std::move(frames_);
     frames_.clear();

@@ -21,12 +21,11 @@ void TweenRunner::Update(const Engine::FrameTime& time) {
     std::vector<std::shared_ptr<ScaleTween>> finished;
     for (auto& tween : running) {
         auto target = tween->target_.lock();
-        if (tween->killed_ || !target || target->IsDestroyed()) continue;
+        if (!target || target->IsDestroyed()) continue;
         tween->elapsed_ += time.deltaTime;
         float t = tween->duration_ <= 0 ? 1.0f : static_cast<float>(tween->elapsed_ / tween->duration_);
-        target->Transform().localScale = Engine::Lerp(tween->from_, tween->to_, Evaluate(tween->ease_, t));
+        target->Transform().localScale = Engine::Lerp(tween->from_, tween->to_, Evaluate(DefaultEase, t));
         if (t >= 1.0f) {
-            tween->complete_ = true;
             finished.push_back(tween);
         } else {
             running_.push_back(tween);

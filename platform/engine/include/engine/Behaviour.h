@@ -17,7 +17,6 @@ public:
     virtual ~Behaviour() = default;
 
     SceneObject& Owner() const { return *owner_; }
-    bool IsCreated() const { return created_; }
     bool IsDestroyed() const { return destroyed_; }
     Tasks::Lifetime& TaskLifetime() { return lifetime_; }
 

@@ -6,7 +6,7 @@
 
 namespace Engine {
 
-enum class LoadPhase { BeforeSplashScreen, AfterFirstSceneLoad };
+enum class LoadPhase { BeforeSplashScreen };
 
 class LoadHooks {
 public:

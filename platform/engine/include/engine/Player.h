@@ -76,9 +76,6 @@ public:
         systems_.push_back({typeid(T), std::move(system)});
         return added;
     }
-    void AddSystem(std::type_index type, std::unique_ptr<System> system) {
-        systems_.push_back({type, std::move(system)});
-    }
 
 private:
     struct SystemEntry {

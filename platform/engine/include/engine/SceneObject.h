@@ -22,7 +22,6 @@ public:
 
     const std::string& Name() const { return name_; }
     RectTransform& Transform() { return transform_; }
-    bool IsActive() const { return active_; }
     bool IsDestroyed() const { return destroyed_; }
 
     // Adds a component. On an object of a loaded scene its creation event runs at once; otherwise it runs

@@ -19,7 +19,6 @@ public:
     // them (the engine ends lifetimes at the end of a frame, outside any task).
     void End();
 
-    bool HasEnded() const { return ended_; }
     std::size_t PendingCount() const { return frames_.size(); }
 
     // Used by the fire-and-forget task's frame: bind at its start, unbind when it finishes.
@@ -28,7 +27,6 @@ public:
 
 private:
     std::vector<std::coroutine_handle<>> frames_;
-    bool ended_ = false;
 };
 
 // A type whose member coroutines are bound to a lifetime of its own.

@@ -3,7 +3,7 @@
 
 namespace Tween {
 
-enum class Ease { Linear, OutQuad, InOutQuad };
+enum class Ease { OutQuad };
 
 // The curve a tween uses unless it is given another.
 inline constexpr Ease DefaultEase = Ease::OutQuad;

@@ -22,13 +22,6 @@ public:
         onComplete_ = std::move(callback);
         return *this;
     }
-    ScaleTween& SetEase(Ease ease) {
-        ease_ = ease;
-        return *this;
-    }
-    bool IsComplete() const { return complete_; }
-    bool IsKilled() const { return killed_; }
-    void Kill() { killed_ = true; }
 
 private:
     friend class TweenRunner;
@@ -36,10 +29,7 @@ private:
     std::weak_ptr<Engine::SceneObject> target_;
     Engine::Vector3 from_, to_;
     double duration_ = 0, elapsed_ = 0;
-    Ease ease_ = DefaultEase;
     std::function<void()> onComplete_;
-    bool complete_ = false;
-    bool killed_ = false;
 };
 
 // The player system that advances every running tween by the frame's scaled time.
