@@ -10,6 +10,16 @@ if(TESSEL_SANITIZE)
                          -fno-sanitize-recover=undefined)
   target_link_options(tessel_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(TESSEL_TSAN)
+  target_compile_options(tessel_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(tessel_options INTERFACE -fsanitize=thread)
+endif()
+if(TESSEL_FUZZ)
+  # Every library is instrumented for coverage; only the fuzz executables link libFuzzer's main.
+  target_compile_options(tessel_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+                         -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(tessel_options INTERFACE -fsanitize=address,undefined)
+endif()
 
 # tessel_test(NAME SOURCES... LIBS ...): one GoogleTest executable registered with CTest.
 function(tessel_test name)
@@ -27,4 +37,16 @@ function(tessel_bench name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE tessel_options ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
+
+# tessel_fuzzer(NAME SOURCES... LIBS ...): one libFuzzer executable, built by the target tessel_fuzzers
+# into <build>/fuzzers/. Its seeds live in the folder `seeds` beside its CMakeLists.txt.
+function(tessel_fuzzer name)
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${F_SOURCES})
+  target_link_libraries(${name} PRIVATE tessel_options ${F_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzzers)
+  add_dependencies(tessel_fuzzers ${name})
+  file(WRITE ${CMAKE_BINARY_DIR}/fuzzers/${name}.seeds ${CMAKE_CURRENT_SOURCE_DIR}/seeds)
 endfunction()
