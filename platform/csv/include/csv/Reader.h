@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -55,31 +56,33 @@ public:
     void Close();
 
 private:
-    // Where a cell's text lies: in the decoded block, or in the scratch text for a cell whose quoting
-    // had to be undone. Offsets, since the block may move while a record is still being read.
-    struct CellSpan {
-        std::size_t offset;
-        std::size_t length;
-        bool inScratch;
-    };
-
     enum class Parse : std::uint8_t { Done, NeedMore };
 
     void Start();
     bool Fill(std::size_t wanted);
+    void Reserve(std::size_t size);
+    void AcceptUtf8(std::size_t from, std::size_t held);
+    void AppendDecoded(std::span<const std::uint8_t> bytes);
     bool SkipBlankLines();
     Parse ParseRecord();
-    bool DelimiterAt(const char* p, const char* end, bool& needMore) const;
+    enum class Stop : std::uint8_t { Delimiter, LineEnd, End, NeedMore };
+    Stop EndOfCell(const char*& p, const char* end, bool quoteIsText);
     [[noreturn]] void Fail(std::size_t at, const char* what);
 
     Runtime::Stream& stream_;
     std::string delimiter_;
     Runtime::TextEncoding encoding_ = Runtime::TextEncoding::Utf8();
 
-    std::vector<std::uint8_t> raw_;  // bytes read and not yet decoded (a cut-off sequence at most)
-    std::size_t rawHeld_ = 0;
-    std::string text_;               // decoded text from the current record's start on
+    // Decoded text from the current record's start on. UTF-8 is read straight into it and only
+    // checked; other forms are decoded through decoded_.
+    std::unique_ptr<char[]> text_;
+    std::size_t textSize_ = 0;
+    std::size_t textCapacity_ = 0;
     std::size_t pos_ = 0;            // start of the text not yet read as records
+    std::vector<std::uint8_t> raw_;  // bytes read and not yet decoded
+    std::size_t rawHeld_ = 0;
+    std::string decoded_;
+
     bool started_ = false;
     bool final_ = false;             // the stream has ended and all its bytes are in text_
     bool skipLineFeed_ = false;      // the last line ended with a CR, so a LF right after it belongs to it
@@ -90,13 +93,11 @@ private:
     std::uint64_t recordLine_ = 0;
     std::size_t recordStart_ = 0;    // offset of the record being parsed, for error positions
 
-    std::vector<CellSpan> spans_;
-    std::string scratch_;
+    std::unique_ptr<char[]> scratch_;  // cells whose quoting had to be undone
+    std::size_t scratchCapacity_ = 0;
     std::vector<std::string_view> cells_;
 
-    // Per byte: 1 ends an unquoted run (delimiter start, quote, CR, LF), 2 ends a quoted run (quote,
-    // CR, LF); both bits may be set.
-    std::uint8_t stops_[256] = {};
+    char delimiterFirst_;
 };
 
 }  // namespace Csv
