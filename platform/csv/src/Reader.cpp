@@ -24,53 +24,71 @@ constexpr std::size_t blockSize = std::size_t{64} << 10;
 
 constexpr unsigned char Byte(char ch) { return static_cast<unsigned char>(ch); }
 
-// Cells are found sixteen bytes at a time where the processor has SSE2, else a word at a time: a
-// byte equal to the one sought turns on its high bit in Match. A borrow may also set bits above the
-// first match, never below it, so the lowest bit is exact.
-constexpr std::uint64_t lowBits = 0x0101010101010101u;
 constexpr std::uint64_t highBits = 0x8080808080808080u;
 
-constexpr std::uint64_t Broadcast(char ch) { return lowBits * Byte(ch); }
+// The characters that can end a run of plain text (quote, CR, LF, the delimiter's first byte) are
+// found 64 at a time as a bit mask, so a record's structure costs one bit scan per character of it
+// rather than one pass per cell.
+class Structure {
+public:
+    Structure(const char* from, const char* end, char delimiter) : chunk_(from), end_(end), delimiter_(delimiter) {
+        bits_ = MaskAt(chunk_);
+    }
 
-constexpr std::uint64_t Match(std::uint64_t word, std::uint64_t sought) {
-    const std::uint64_t x = word ^ sought;
-    return (x - lowBits) & ~x & highBits;
-}
+    // The next structural character at or after the last one taken, or `end`.
+    [[gnu::always_inline]] const char* Next() {
+        while (bits_ == 0) {
+            chunk_ += 64;
+            if (chunk_ >= end_) return end_;
+            bits_ = MaskAt(chunk_);
+        }
+        const char* const at = chunk_ + std::countr_zero(bits_);
+        bits_ &= bits_ - 1;
+        return at;
+    }
 
-std::uint64_t LoadWord(const char* p) {
-    std::uint64_t word;
-    std::memcpy(&word, p, 8);
-    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-    return word;
-}
+    // Forgets the characters before `at`.
+    void SkipTo(const char* at) {
+        const auto offset = static_cast<std::size_t>(at - chunk_);
+        if (offset < 64) {
+            bits_ &= ~((std::uint64_t{1} << offset) - 1);
+        } else {
+            chunk_ = at;
+            bits_ = at < end_ ? MaskAt(at) : 0;
+        }
+    }
 
-// The first of `p`..`end` that is a quote, a CR, a LF or, unless `quoted`, `delimiter`; `end` if none.
-[[gnu::always_inline]] inline const char* Scan(const char* p, const char* end, char delimiter, bool quoted) {
-    const char fourth = quoted ? '"' : delimiter;
+private:
+    std::uint64_t MaskAt(const char* chunk) const {
+        std::uint64_t mask = 0;
+        if (end_ - chunk >= 64) {
 #if defined(__SSE2__)
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i other = _mm_set1_epi8(fourth);
-    for (; end - p >= 16; p += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, other)),
-                                         _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
-        if (const auto bits = static_cast<unsigned>(_mm_movemask_epi8(hit)); bits != 0)
-            return p + std::countr_zero(bits);
-    }
+            const __m128i quote = _mm_set1_epi8('"');
+            const __m128i cr = _mm_set1_epi8('\r');
+            const __m128i lf = _mm_set1_epi8('\n');
+            const __m128i delimiter = _mm_set1_epi8(delimiter_);
+            for (int k = 0; k < 4; ++k) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk + 16 * k));
+                const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, delimiter)),
+                                                 _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+                mask |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(hit))} << (16 * k);
+            }
+            return mask;
 #endif
-    const std::uint64_t otherWord = Broadcast(fourth);
-    for (; end - p >= 8; p += 8) {
-        const std::uint64_t word = LoadWord(p);
-        const std::uint64_t found = Match(word, Broadcast('"')) | Match(word, otherWord) |
-                                    Match(word, Broadcast('\r')) | Match(word, Broadcast('\n'));
-        if (found != 0) return p + (std::countr_zero(found) >> 3);
+        }
+        const auto count = static_cast<int>(std::min<std::ptrdiff_t>(end_ - chunk, 64));
+        for (int i = 0; i < count; ++i) {
+            const char ch = chunk[i];
+            if (ch == '"' || ch == '\r' || ch == '\n' || ch == delimiter_) mask |= std::uint64_t{1} << i;
+        }
+        return mask;
     }
-    for (; p < end; ++p)
-        if (*p == '"' || *p == fourth || *p == '\r' || *p == '\n') return p;
-    return p;
-}
+
+    const char* chunk_;
+    const char* end_;
+    char delimiter_;
+    std::uint64_t bits_;
+};
 
 struct Mark {
     std::array<std::uint8_t, 4> bytes;
@@ -256,30 +274,6 @@ bool Reader::SkipBlankLines() {
     }
 }
 
-// Moves `p` from inside a cell to where the cell ends and says what ends it. In the text after a
-// quoted cell's closing quote a quote is plain text; elsewhere it is bad data.
-[[gnu::always_inline]] inline Reader::Stop Reader::EndOfCell(const char*& p, const char* end, bool quoteIsText) {
-    for (;;) {
-        p = Scan(p, end, delimiterFirst_, false);
-        if (p == end) return final_ ? Stop::End : Stop::NeedMore;
-        const char ch = *p;
-        if (ch == delimiterFirst_) {
-            const std::size_t size = delimiter_.size();
-            if (size == 1) return Stop::Delimiter;
-            const auto held = static_cast<std::size_t>(end - p);
-            if (held >= size) {
-                if (std::memcmp(p, delimiter_.data(), size) == 0) return Stop::Delimiter;
-            } else if (!final_ && std::memcmp(p, delimiter_.data(), held) == 0) {
-                return Stop::NeedMore;
-            }
-        }
-        if (ch == '\r' || ch == '\n') return Stop::LineEnd;
-        if (ch == '"' && !quoteIsText)
-            Fail(static_cast<std::size_t>(p - text_.get()), "a quote inside an unquoted cell");
-        ++p;
-    }
-}
-
 Reader::Parse Reader::ParseRecord() {
     const char* const base = text_.get();
     const char* const end = base + textSize_;
@@ -294,59 +288,81 @@ Reader::Parse Reader::ParseRecord() {
     }
     char* scratch = scratch_.get();
     std::uint64_t breaks = 0;  // line ends inside quoted cells
+    const std::size_t delimiterSize = delimiter_.size();
+    Structure structure(p, end, delimiterFirst_);
     Stop stop;
+    const char* at;
 
-    // Only for a delimiter that starts with a quote: whether one starts at `at` (the delimiter wins).
-    const auto quoteIsDelimiter = [&](const char* at) {
-        const std::size_t held = std::min(delimiter_.size(), static_cast<std::size_t>(end - at));
-        return std::memcmp(at, delimiter_.data(), held) == 0 && (held == delimiter_.size() || !final_);
+    // Whether a delimiter starts at `at`, whose first byte is the delimiter's; NeedMore when the text
+    // ends inside what may be one.
+    const auto delimiterAt = [&](const char* here) {
+        if (delimiterSize == 1) return Stop::Delimiter;
+        const auto held = static_cast<std::size_t>(end - here);
+        if (held >= delimiterSize) return std::memcmp(here, delimiter_.data(), delimiterSize) == 0 ? Stop::Delimiter : Stop::End;
+        return !final_ && std::memcmp(here, delimiter_.data(), held) == 0 ? Stop::NeedMore : Stop::End;
+    };
+    // Finds what ends the cell from the next structural character on. A quote there is plain text
+    // after a quoted cell's closing quote, bad data anywhere else.
+    const auto endOfCell = [&](bool quoteIsText) {
+        for (;;) {
+            at = structure.Next();
+            if (at == end) return final_ ? Stop::End : Stop::NeedMore;
+            const char ch = *at;
+            if (ch == delimiterFirst_) {
+                const Stop found = delimiterAt(at);
+                if (found != Stop::End) return found;
+            }
+            if (ch == '\r' || ch == '\n') return Stop::LineEnd;
+            if (ch == '"' && !quoteIsText) Fail(static_cast<std::size_t>(at - base), "a quote inside an unquoted cell");
+        }
     };
 
     for (;;) {  // one cell per turn; p is at its first character
-        if (p < end && *p == '"' && (delimiterFirst_ != '"' || !quoteIsDelimiter(p))) {
-            const char* const open = p++;
+        if (p < end && *p == '"' && (delimiterFirst_ != '"' || delimiterAt(p) == Stop::End)) {
+            const char* const open = p;
+            structure.SkipTo(open + 1);
             char* const copyStart = scratch;
-            const char* run = p;  // start of the text not yet copied to scratch
+            const char* run = open + 1;  // start of the text not yet copied to scratch
             for (;;) {
-                p = Scan(p, end, '"', true);
-                if (p == end) {
+                at = structure.Next();
+                if (at == end) {
                     if (!final_) return Parse::NeedMore;
                     Fail(static_cast<std::size_t>(open - base), "the quoted cell is never closed");
                 }
-                if (*p == '\r' || *p == '\n') {
-                    if (*p == '\r' || p[-1] != '\r') ++breaks;
-                    ++p;
+                if (*at == '\r' || *at == '\n') {
+                    if (*at == '\r' || at[-1] != '\r') ++breaks;
                     continue;
                 }
-                if (p + 1 == end && !final_) return Parse::NeedMore;
-                if (p + 1 == end || p[1] != '"') break;
-                ++p;  // keep one of the two quotes
-                std::memcpy(scratch, run, static_cast<std::size_t>(p - run));
-                scratch += p - run;
-                run = ++p;
+                if (*at != '"') continue;
+                if (at + 1 == end && !final_) return Parse::NeedMore;
+                if (at + 1 == end || at[1] != '"') break;
+                std::memcpy(scratch, run, static_cast<std::size_t>(at + 1 - run));  // one of the two quotes
+                scratch += at + 1 - run;
+                run = at + 2;
+                structure.SkipTo(run);
             }
-            const char* const close = p++;
-            const char* const tail = p;
-            stop = EndOfCell(p, end, true);
+            const char* const close = at;
+            stop = endOfCell(true);
             if (stop == Stop::NeedMore) return Parse::NeedMore;
-            if (scratch == copyStart && tail == p) {
+            if (scratch == copyStart && at == close + 1) {
                 cells_.emplace_back(open + 1, static_cast<std::size_t>(close - open - 1));
             } else {
                 std::memcpy(scratch, run, static_cast<std::size_t>(close - run));
                 scratch += close - run;
-                std::memcpy(scratch, tail, static_cast<std::size_t>(p - tail));
-                scratch += p - tail;
+                std::memcpy(scratch, close + 1, static_cast<std::size_t>(at - close - 1));
+                scratch += at - close - 1;
                 cells_.emplace_back(copyStart, static_cast<std::size_t>(scratch - copyStart));
             }
         } else {
-            const char* const start = p;
-            stop = EndOfCell(p, end, false);
+            stop = endOfCell(false);
             if (stop == Stop::NeedMore) return Parse::NeedMore;
-            cells_.emplace_back(start, static_cast<std::size_t>(p - start));
+            cells_.emplace_back(p, static_cast<std::size_t>(at - p));
         }
         if (stop != Stop::Delimiter) break;
-        p += delimiter_.size();
+        p = at + delimiterSize;
+        if (delimiterSize > 1) structure.SkipTo(p);
     }
+    p = at;
     if (stop == Stop::LineEnd) {
         ++breaks;
         if (*p++ == '\r') {

@@ -66,7 +66,6 @@ private:
     bool SkipBlankLines();
     Parse ParseRecord();
     enum class Stop : std::uint8_t { Delimiter, LineEnd, End, NeedMore };
-    Stop EndOfCell(const char*& p, const char* end, bool quoteIsText);
     [[noreturn]] void Fail(std::size_t at, const char* what);
 
     Runtime::Stream& stream_;
