@@ -1,5 +1,7 @@
 #include "ListTypes.h"
 
+#include "runtime/Assembly.h"
+#include "runtime/DataMember.h"
 #include "runtime/Errors.h"
 #include "runtime/Type.h"
 
@@ -23,7 +25,17 @@ void NoteListType(const Runtime::Type& listType) {
 }
 
 Runtime::Object NewGrowableList(const Runtime::Type& elementType) {
-    const auto found = Lists().find(&elementType);
+    auto found = Lists().find(&elementType);
+    if (found == Lists().end()) {
+        // The list types the loaded types' members hold: a list is made for a member in practice.
+        for (const Runtime::Assembly* assembly : Runtime::LoadedAssemblies()) {
+            for (const Runtime::Type* type : assembly->RegisteredTypes()) {
+                for (const auto* field : type->DeclaredFields()) NoteListType(field->ValueType());
+                for (const auto* property : type->DeclaredProperties()) NoteListType(property->ValueType());
+            }
+        }
+        found = Lists().find(&elementType);
+    }
     if (found == Lists().end())
         throw Runtime::InvalidOperationError("no growable list of " + elementType.Name() + " is known to the data layer");
     return found->second->CreateDefault();

@@ -11,7 +11,7 @@ namespace Tessel::Data::Detail {
 void NoteListType(const Runtime::Type& listType);
 
 // A new empty growable list of `elementType`. Raises InvalidOperationError when no list of that
-// element type has been met: no record member, codec or call named one.
+// element type is known: none was met, and no member of a loaded type holds one.
 Runtime::Object NewGrowableList(const Runtime::Type& elementType);
 
 }  // namespace Tessel::Data::Detail
