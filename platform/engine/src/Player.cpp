@@ -61,8 +61,12 @@ bool Player::RunFrame() {
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->Update(time_);
     scheduler_.Update(time_.deltaTime);
 
-    for (const auto& scene : scenes_.LoadedScenes())
-        for (std::size_t i = 0; i < scene->Objects().size(); ++i) scene->Objects()[i]->RunGui();
+    const std::function<void()> gui = [this] {
+        for (const auto& scene : scenes_.LoadedScenes())
+            for (std::size_t i = 0; i < scene->Objects().size(); ++i) scene->Objects()[i]->RunGui();
+    };
+    if (guiDriver_) guiDriver_(gui);
+    else gui();
 
     scenes_.ProcessPendingLoads();
     if (quitRequested_) quit_ = true;

@@ -29,7 +29,7 @@ void SceneObject::Activate() {
 void SceneObject::RunGui() {
     for (std::size_t i = 0; i < components_.size(); ++i) {
         auto& component = *components_[i];
-        if (!component.created_ || component.destroyed_) continue;
+        if (!component.created_ || component.destroyed_ || !component.enabled_) continue;
         try {
             component.OnGui();
         } catch (const std::exception& error) {

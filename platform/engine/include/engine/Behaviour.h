@@ -1,6 +1,6 @@
 // A component of a scene object. The engine calls its events: creation when its object becomes part of a
-// loaded scene, the GUI pass once per frame, destruction when its object goes. Member coroutines of a
-// component are bound to its task lifetime and end with it.
+// loaded scene, the GUI pass once per GUI event of a frame while it is enabled, destruction when its
+// object goes. Member coroutines of a component are bound to its task lifetime and end with it.
 #pragma once
 
 #include "tasks/Lifetime.h"
@@ -19,6 +19,9 @@ public:
     SceneObject& Owner() const { return *owner_; }
     bool IsDestroyed() const { return destroyed_; }
     Tasks::Lifetime& TaskLifetime() { return lifetime_; }
+    // A disabled component gets no GUI pass; its other events and its tasks go on.
+    bool IsEnabled() const { return enabled_; }
+    void SetEnabled(bool enabled) { enabled_ = enabled; }
 
 protected:
     virtual void OnCreate() {}
@@ -31,6 +34,7 @@ private:
     Tasks::Lifetime lifetime_;
     bool created_ = false;
     bool destroyed_ = false;
+    bool enabled_ = true;
 };
 
 }  // namespace Engine
