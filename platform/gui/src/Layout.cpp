@@ -132,8 +132,11 @@ float Slider(float value, float left, float right, LayoutOptions options) {
     auto& state = Detail::Active("a slider");
     const Rect rect = Place(state, SliderHeight, options);
     const int id = state.nextControl++;
+    // The thumb stays grabbable however thin the track is laid out.
+    const float grabHeight = std::max(rect.height, SliderHeight);
+    const Rect grab{rect.x, rect.y + rect.height / 2 - grabHeight / 2, rect.width, grabHeight};
     if (state.currentPointer && state.currentPointer->action == Detail::PointerAction::Down &&
-        rect.Contains(state.currentPointer->x, state.currentPointer->y))
+        grab.Contains(state.currentPointer->x, state.currentPointer->y))
         state.heldControl = id;
     if (state.pointerHeld && state.heldControl == id) {
         const float travel = rect.width - ThumbWidth;
@@ -143,14 +146,14 @@ float Slider(float value, float left, float right, LayoutOptions options) {
     const Style& style = state.skin.slider;
     LaidOut& element = Record(state, ElementKind::Slider, rect, {}, style);
     element.value = value;
-    if (state.event == EventKind::Repaint && rect.width > 0 && rect.height > 0) {
+    if (state.event == EventKind::Repaint && rect.width > 0) {
         auto* list = ImGui::GetBackgroundDrawList();
         const float mid = rect.y + rect.height / 2;
         list->AddRectFilled(ImVec2(rect.x, mid - 2), ImVec2(rect.x + rect.width, mid + 2), ToImColour(style.background), 2);
         const float span = right - left;
         const float t = span != 0 ? std::clamp((value - left) / span, 0.0f, 1.0f) : 0.0f;
         const float thumbX = rect.x + t * (rect.width - ThumbWidth);
-        list->AddRectFilled(ImVec2(thumbX, rect.y), ImVec2(thumbX + ThumbWidth, rect.y + rect.height),
+        list->AddRectFilled(ImVec2(thumbX, grab.y), ImVec2(thumbX + ThumbWidth, grab.y + grab.height),
                             ToImColour(style.textColour), 2);
     }
     return value;

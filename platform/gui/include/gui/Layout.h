@@ -36,8 +36,9 @@ bool Button(std::string_view text, LayoutOptions options = {});
 
 void Label(std::string_view text, const Style& style, LayoutOptions options = {});
 
-// A horizontal slider between `left` and `right`. While the pointer holds it, it gives the value under
-// the pointer (within the range); otherwise `value` as it was given.
+// A horizontal slider between `left` and `right`. While the pointer holds it (pressed on its thumb's
+// row, which stays 12 pixels high however thin the slider is laid out), it gives the value under the
+// pointer, within the range, in every event; otherwise `value` as it was given.
 float Slider(float value, float left, float right, LayoutOptions options = {});
 
 // Empty space of `pixels` below the previous element.
