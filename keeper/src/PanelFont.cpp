@@ -2,7 +2,8 @@
 
 namespace Keeper::Detail {
 
-// TEMP until the package's asset loads land.
+// The asset layer of this build loads no assets yet (scenes only): there is no panel font to find, so
+// the panel's styles draw with the skin's font, as for a missing font asset.
 std::shared_ptr<Gui::Font> LoadPanelFont() { return nullptr; }
 
 }  // namespace Keeper::Detail
