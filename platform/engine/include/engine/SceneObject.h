@@ -12,6 +12,7 @@
 namespace Engine {
 
 class Scene;
+class SceneManager;
 
 class SceneObject : public std::enable_shared_from_this<SceneObject> {
 public:
@@ -25,9 +26,11 @@ public:
     bool IsDestroyed() const { return destroyed_; }
 
     // Adds a component. On an object of a loaded scene its creation event runs at once; otherwise it runs
-    // when the scene is loaded, after the scene's data (public fields) has been set.
+    // when the scene is loaded, after the scene's data (public fields) has been set. Raises
+    // std::logic_error on an object that is destroyed or being destroyed.
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
+        if (destroyed_) RefuseComponent();
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& added = *component;
         component->owner_ = this;
@@ -51,11 +54,15 @@ private:
     void Activate();
     void Destroy();
     void RunGui();
-    static void Create(Behaviour& component);
+    void Create(Behaviour& component);
+    [[noreturn]] void RefuseComponent() const;
+    // The scene manager whose scene holds this object, or null.
+    SceneManager* Manager() const;
 
     std::string name_;
     RectTransform transform_;
     std::vector<std::unique_ptr<Behaviour>> components_;
+    Scene* scene_ = nullptr;
     bool active_ = false;
     bool destroyed_ = false;
 };
