@@ -1,10 +1,13 @@
 #include "engine/SceneObject.h"
 
+#include "engine/EngineTypes.h"
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
 
+#include "runtime/Errors.h"
+#include "runtime/Object.h"
+
 #include <exception>
-#include <stdexcept>
 #include <string_view>
 
 namespace Engine {
@@ -33,7 +36,7 @@ SceneObject::~SceneObject() { Destroy(); }
 SceneManager* SceneObject::Manager() const { return scene_ != nullptr ? scene_->manager_ : nullptr; }
 
 void SceneObject::RefuseComponent() const {
-    throw std::logic_error("cannot add a component to the object '" + name_ + "': it is destroyed");
+    throw Runtime::InvalidOperationError("cannot add a component to the object '" + name_ + "': it is destroyed");
 }
 
 void SceneObject::Create(Behaviour& component) {
@@ -41,6 +44,25 @@ void SceneObject::Create(Behaviour& component) {
     component.created_ = true;
     SceneManager::Pass pass(Manager());
     Dispatch("creation", [&] { component.OnCreate(); });
+}
+
+void SceneObject::Attach(std::shared_ptr<Behaviour> component) {
+    if (destroyed_) RefuseComponent();
+    Behaviour& added = *component;
+    added.owner_ = this;
+    components_.push_back(std::move(component));
+    if (active_) Create(added);
+}
+
+Behaviour& SceneObject::AddComponent(const Runtime::Type& type) {
+    const Runtime::Type& behaviour = BehaviourType();
+    if (!type.IsSameOrSubclassOf(behaviour) || &type == &behaviour)
+        throw Runtime::InvalidOperationError("type " + type.FullName() + " is no component");
+    // CreateDefault refuses abstract types and those without a public parameterless constructor.
+    auto component = Runtime::Unbox<std::shared_ptr<Behaviour>>(type.CreateDefault());
+    Behaviour& added = *component;
+    Attach(std::move(component));
+    return added;
 }
 
 void SceneObject::Activate() {
