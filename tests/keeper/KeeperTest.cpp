@@ -141,7 +141,7 @@ public:
     bool inUpdate = false;
 };
 
-Tasks::FireAndForget AwaitTV(Resumed& resumed, UpdateMark& mark) {
+Tasks::FireAndForget AwaitTV(Tasks::Detached, Resumed& resumed, UpdateMark& mark) {
     try {
         co_await SavedAvoidStrippedProbe::TV();
         resumed.frame = Engine::Player::Current().Time().frameCount;
@@ -169,7 +169,7 @@ TEST(TV, AwaitingItResumesOneFrameLaterInTheUpdatePhase) {
 
     Resumed resumed;
     const std::int64_t started = player.Time().frameCount;
-    AwaitTV(resumed, mark);
+    AwaitTV({}, resumed, mark);
     EXPECT_EQ(resumed.frame, -1) << "it waits";
     player.RunFrame();
     EXPECT_EQ(resumed.frame, started + 1);
@@ -182,20 +182,18 @@ TEST(TV, AFailureWhileWaitingReachesItsAwaiter) {
     ASSERT_EQ(Tasks::Scheduler::TryCurrent(), nullptr);
     UpdateMark mark;
     Resumed resumed;
-    AwaitTV(resumed, mark);
+    AwaitTV({}, resumed, mark);
     ASSERT_TRUE(resumed.error);
     EXPECT_THROW(std::rethrow_exception(resumed.error), std::logic_error);
     EXPECT_EQ(resumed.frame, -1);
 }
 
 TEST(TV2, AFailureWhileWaitingGoesToTheUnobservedErrorHandler) {
-    std::vector<std::exception_ptr> reported;
-    Tasks::SetUnobservedErrorHandler([&](std::exception_ptr error) { reported.push_back(error); });
+    // No scheduler: the wait itself fails, and with no scheduler's handler the error goes to stderr.
     ASSERT_EQ(Tasks::Scheduler::TryCurrent(), nullptr);
+    testing::internal::CaptureStderr();
     EXPECT_NO_THROW(SavedAvoidStrippedProbe::TV2()) << "not raised again to the caller";
-    Tasks::SetUnobservedErrorHandler({});
-    ASSERT_EQ(reported.size(), 1u);
-    EXPECT_THROW(std::rethrow_exception(reported[0]), std::logic_error);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "unobserved task error: no task scheduler runs on this thread\n");
 }
 
 TEST(TV2, WithAPlayerItReturnsAtItsWaitAndEndsAFrameLater) {
