@@ -13,6 +13,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
 #include <utility>
@@ -39,6 +40,7 @@ using MemberRead = void (*)(const Bound& member, BinaryReader& reader, Instance 
 // One serialized member bound to the code that moves it.
 struct Bound {
     const MemberInfoEx* info;
+    const Runtime::DataMember* member;
     MemberWrite write;
     MemberRead read;
 };
@@ -65,10 +67,13 @@ struct Registry {
     std::unordered_map<const Type*, ReaderEntry> _readers;
     // Raised by every Register, so that bound plans are rebuilt on their next use.
     std::uint64_t version = 0;
-    std::unordered_map<const Type*, std::shared_ptr<const Plan>> plans;
+    std::unordered_map<const Type*, const Plan*> plans;
+    // Every plan ever made: a plan that a Register has outdated may still be walked by a call that
+    // was under way (a codec that registers another), so none is freed.
+    std::vector<std::unique_ptr<const Plan>> madePlans;
     // The last plan used: a table reads or writes many records of one type in a row.
     const Type* lastType = nullptr;
-    std::shared_ptr<const Plan> lastPlan;
+    const Plan* lastPlan = nullptr;
 };
 
 Registry& Ready();
@@ -104,24 +109,33 @@ Object ReadBoxed(BinaryReader& reader) {
 
 template <class V>
 void WriteTyped(const Bound& member, BinaryWriter& writer, Instance target) {
-    Detail::ValueCodec<V>::Write(writer, Runtime::MemberAccess<V>(member.info->Member()).Get(target));
+    const Runtime::MemberAccess<V> access(*member.member);
+    if constexpr (std::is_trivially_copyable_v<V>) {
+        Detail::ValueCodec<V>::Write(writer, access.Get(target));
+    } else {
+        // One buffer per thread keeps its capacity, so a text costs no allocation to write.
+        thread_local V value;
+        access.GetInto(target, value);
+        Detail::ValueCodec<V>::Write(writer, value);
+    }
 }
 
 template <class V>
 void ReadTyped(const Bound& member, BinaryReader& reader, Instance target) {
-    Runtime::MemberAccess<V>(member.info->Member()).Set(target, Detail::ValueCodec<V>::Read(reader));
+    Runtime::MemberAccess<V>(*member.member).Set(target, Detail::ValueCodec<V>::Read(reader));
 }
 
 template <class E>
 void WriteTypedList(const Bound& member, BinaryWriter& writer, Instance target) {
-    const std::vector<E> list = Runtime::MemberAccess<std::vector<E>>(member.info->Member()).Get(target);
+    thread_local std::vector<E> list;
+    Runtime::MemberAccess<std::vector<E>>(*member.member).GetInto(target, list);
     Detail::WriteVarUInt(writer, static_cast<std::uint32_t>(list.size()));
-    for (const auto& item : list) Detail::ValueCodec<E>::Write(writer, item);
+    for (const auto& item : std::as_const(list)) Detail::ValueCodec<E>::Write(writer, item);
 }
 
 template <class E>
 void ReadTypedList(const Bound& member, BinaryReader& reader, Instance target) {
-    const Runtime::MemberAccess<std::vector<E>> access(member.info->Member());
+    const Runtime::MemberAccess<std::vector<E>> access(*member.member);
     // The list the constructor made is emptied and refilled, as an untyped read does.
     std::vector<E> list = access.Get(target);
     list.clear();
@@ -191,11 +205,11 @@ Bound Bind(const Registry& state, const MemberInfoEx& info) {
     for (const TypedEntry& entry : builtins) {
         const Type& value = *entry.type();
         if (!info.isList && storage == *entry.value && HasBuiltinCodec(state, value))
-            return {&info, entry.write, entry.read};
+            return {&info, &info.Member(), entry.write, entry.read};
         if (info.isList && storage == *entry.list && !HasCodec(state, *info.memberType) && HasBuiltinCodec(state, value))
-            return {&info, entry.writeList, entry.readList};
+            return {&info, &info.Member(), entry.writeList, entry.readList};
     }
-    return {&info, &WriteUntyped, &ReadUntyped};
+    return {&info, &info.Member(), &WriteUntyped, &ReadUntyped};
 }
 
 const std::shared_ptr<const std::vector<MemberInfoEx>>& SerializeFieldsOf(Registry& state, const Type& type) {
@@ -207,21 +221,22 @@ const std::shared_ptr<const std::vector<MemberInfoEx>>& SerializeFieldsOf(Regist
     return found->second;
 }
 
-std::shared_ptr<const Plan> PlanOf(const Type& type) {
+const Plan& PlanOf(const Type& type) {
     Registry& state = Ready();
-    if (state.lastType == &type && state.lastPlan->version == state.version) return state.lastPlan;
-    auto& slot = state.plans[&type];
+    if (state.lastType == &type && state.lastPlan->version == state.version) return *state.lastPlan;
+    const Plan*& slot = state.plans[&type];
     if (slot == nullptr || slot->version != state.version) {
-        auto plan = std::make_shared<Plan>();
+        auto plan = std::make_unique<Plan>();
         plan->members = SerializeFieldsOf(state, type);
         plan->version = state.version;
         plan->bound.reserve(plan->members->size());
         for (const MemberInfoEx& info : *plan->members) plan->bound.push_back(Bind(state, info));
-        slot = std::move(plan);
+        slot = plan.get();
+        state.madePlans.push_back(std::move(plan));
     }
     state.lastType = &type;
     state.lastPlan = slot;
-    return slot;
+    return *slot;
 }
 
 class NestingGuard {
@@ -303,9 +318,9 @@ void Serialization::WriteRecord(BinaryWriter& writer, const Object& record) {
     const Type& type = *record.GetType();
     if (!IsRecordType(type)) throw Runtime::ArgumentError("Serialization.WriteRecord(" + type.Name() + "): not a record");
     const NestingGuard guard(type);
-    const std::shared_ptr<const Plan> plan = PlanOf(type);
+    const Plan& plan = PlanOf(type);
     const Instance target(record);
-    for (const Bound& member : plan->bound) member.write(member, writer, target);
+    for (const Bound& member : plan.bound) member.write(member, writer, target);
 }
 
 Object Serialization::ReadRecord(BinaryReader& reader, const Type& type) {
@@ -313,9 +328,9 @@ Object Serialization::ReadRecord(BinaryReader& reader, const Type& type) {
     if (!IsRecordType(type)) throw Runtime::ArgumentError("Serialization.ReadRecord(" + type.Name() + "): not a record type");
     const NestingGuard guard(type);
     Object record = type.CreateDefault();
-    const std::shared_ptr<const Plan> plan = PlanOf(type);
+    const Plan& plan = PlanOf(type);
     const Instance target(record);
-    for (const Bound& member : plan->bound) member.read(member, reader, target);
+    for (const Bound& member : plan.bound) member.read(member, reader, target);
     return record;
 }
 
