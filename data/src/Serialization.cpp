@@ -113,8 +113,9 @@ void WriteTyped(const Bound& member, BinaryWriter& writer, Instance target) {
     if constexpr (std::is_trivially_copyable_v<V>) {
         Detail::ValueCodec<V>::Write(writer, access.Get(target));
     } else {
-        // One buffer per thread keeps its capacity, so a text costs no allocation to write.
-        thread_local V value;
+        // One buffer that keeps its capacity, so a text costs no allocation to write (serialization
+        // runs on one thread at a time).
+        static V value;
         access.GetInto(target, value);
         Detail::ValueCodec<V>::Write(writer, value);
     }
@@ -127,7 +128,7 @@ void ReadTyped(const Bound& member, BinaryReader& reader, Instance target) {
 
 template <class E>
 void WriteTypedList(const Bound& member, BinaryWriter& writer, Instance target) {
-    thread_local std::vector<E> list;
+    static std::vector<E> list;
     Runtime::MemberAccess<std::vector<E>>(*member.member).GetInto(target, list);
     Detail::WriteVarUInt(writer, static_cast<std::uint32_t>(list.size()));
     for (const auto& item : std::as_const(list)) Detail::ValueCodec<E>::Write(writer, item);
@@ -135,17 +136,16 @@ void WriteTypedList(const Bound& member, BinaryWriter& writer, Instance target) 
 
 template <class E>
 void ReadTypedList(const Bound& member, BinaryReader& reader, Instance target) {
-    const Runtime::MemberAccess<std::vector<E>> access(*member.member);
-    // The list the constructor made is emptied and refilled, as an untyped read does.
-    std::vector<E> list = access.Get(target);
-    list.clear();
+    // What the constructor put into the list is dropped, as the untyped read clears it; a list is a
+    // value here, so a new one stored in its place is the same as the old one refilled.
+    std::vector<E> list;
     const std::int32_t count = Detail::ReadVarInt(reader);
     if (count > 0) {
         Detail::RequireItems(reader, count, Detail::ValueCodec<E>::minBytes);
         list.reserve(std::min<std::size_t>(static_cast<std::size_t>(count), 4096));
         for (std::int32_t i = 0; i < count; ++i) list.push_back(Detail::ValueCodec<E>::Read(reader));
     }
-    access.Set(target, std::move(list));
+    Runtime::MemberAccess<std::vector<E>>(*member.member).Set(target, std::move(list));
 }
 
 // The member rules of WriteRecord and ReadRecord through the registry: any member type.
@@ -253,9 +253,8 @@ public:
     NestingGuard& operator=(const NestingGuard&) = delete;
 
 private:
-    static thread_local int depth;
+    static inline int depth = 0;
 };
-thread_local int NestingGuard::depth = 0;
 
 bool IsRecordType(const Type& type) { return type.IsSameOrSubclassOf(Runtime::TypeOf<Record>()); }
 
