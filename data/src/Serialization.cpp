@@ -33,6 +33,10 @@ using Runtime::Type;
 // without end; past this depth reading and writing stop with an error instead of the stack.
 constexpr int maxNesting = 128;
 
+// Items that take no bytes (records without serialized members) cannot be bounded by the bytes left,
+// so a list holds at most this many of them; the writer refuses more, so that all it writes reads.
+constexpr std::size_t maxFreeItems = 1024;
+
 struct Bound;
 using MemberWrite = void (*)(const Bound& member, BinaryWriter& writer, Instance target);
 using MemberRead = void (*)(const Bound& member, BinaryReader& reader, Instance target);
@@ -68,6 +72,8 @@ struct Registry {
     // Raised by every Register, so that bound plans are rebuilt on their next use.
     std::uint64_t version = 0;
     std::unordered_map<const Type*, const Plan*> plans;
+    // The fewest bytes a value of each type takes, for the list counts; cleared by every Register.
+    std::unordered_map<const Type*, std::size_t> minBytes;
     // Every plan ever made: a plan that a Register has outdated may still be walked by a call that
     // was under way (a codec that registers another), so none is freed.
     std::vector<std::unique_ptr<const Plan>> madePlans;
@@ -239,6 +245,36 @@ const Plan& PlanOf(const Type& type) {
     return *slot;
 }
 
+bool IsRecordType(const Type& type) { return type.IsSameOrSubclassOf(Runtime::TypeOf<Record>()); }
+
+bool IsGenericList(const Type& type) { return type.IsGenericType() && type.List() != nullptr; }
+
+// The fewest bytes a value of `type` takes in the binary form: a built-in codec's own, one for a
+// registered codec (it is taken to write something), an enumeration or a list count, and a record's
+// members added up (a record type met again inside itself adds nothing).
+std::size_t MinBytes(Registry& state, const Type& type, std::vector<const Type*>& open) {
+    if (const auto known = state.minBytes.find(&type); known != state.minBytes.end()) return known->second;
+    std::size_t bytes = 0;
+    if (HasBuiltinCodec(state, type)) {
+        for (const TypedEntry& entry : builtins)
+            if (entry.type() == &type) bytes = entry.minBytes;
+    } else if (HasCodec(state, type) || type.IsEnum() || IsGenericList(type)) {
+        bytes = 1;
+    } else if (IsRecordType(type)) {
+        if (std::find(open.begin(), open.end(), &type) != open.end()) return 0;
+        open.push_back(&type);
+        for (const MemberInfoEx& member : *SerializeFieldsOf(state, type)) bytes += MinBytes(state, *member.memberType, open);
+        open.pop_back();
+    }
+    state.minBytes.emplace(&type, bytes);
+    return bytes;
+}
+
+std::size_t MinBytes(Registry& state, const Type& type) {
+    std::vector<const Type*> open;
+    return MinBytes(state, type, open);
+}
+
 class NestingGuard {
 public:
     explicit NestingGuard(const Type& type) {
@@ -255,10 +291,6 @@ public:
 private:
     static inline int depth = 0;
 };
-
-bool IsRecordType(const Type& type) { return type.IsSameOrSubclassOf(Runtime::TypeOf<Record>()); }
-
-bool IsGenericList(const Type& type) { return type.IsGenericType() && type.List() != nullptr; }
 
 const Type& Int32Type() { return Runtime::TypeOf<std::int32_t>(); }
 
@@ -383,6 +415,10 @@ void Serialization::WriteList(BinaryWriter& writer, const Object& list, const Ty
     const Runtime::ListOps* ops = list.GetType()->List();
     if (ops == nullptr) throw Runtime::ArgumentError("Serialization.WriteList: a " + list.GetType()->Name() + " is no list");
     const std::size_t count = ops->count(list.Address());
+    if (count > maxFreeItems && MinBytes(Ready(), elementType) == 0)
+        throw Runtime::InvalidOperationError("Serialization.WriteList: " + std::to_string(count) + " items of " +
+                                             elementType.Name() + " take no bytes; a list can hold at most " +
+                                             std::to_string(maxFreeItems) + " of them");
     Detail::WriteVarUInt(writer, static_cast<std::uint32_t>(count));
     for (std::size_t i = 0; i < count; ++i) WriteObject(writer, ops->get(list.Address(), i), elementType);
 }
@@ -398,9 +434,12 @@ void Serialization::ReadList(BinaryReader& reader, Object& list, const Type& ele
     const Runtime::ListOps& ops = *list.GetType()->List();
     const std::int32_t count = Detail::ReadVarInt(reader);
     if (count <= 0) return;
-    // Items are added one at a time after their bytes are read, so the end of the stream stops a
-    // damaged count; the bound is for items that take no bytes (records without members).
-    Detail::RequireItems(reader, count, 1);
+    if (const std::size_t itemBytes = MinBytes(Ready(), elementType); itemBytes > 0) {
+        Detail::RequireItems(reader, count, itemBytes);
+    } else if (static_cast<std::size_t>(count) > maxFreeItems) {
+        throw Runtime::IOError("a list claims " + std::to_string(count) + " items of " + elementType.Name() +
+                               ", which take no bytes; at most " + std::to_string(maxFreeItems) + " can be read");
+    }
     for (std::int32_t i = 0; i < count; ++i) ops.add(list.Address(), ReadObject(reader, elementType));
 }
 
@@ -408,6 +447,7 @@ void Serialization::Register(const Type& type, WriteFunc writeFunc, ReadFunc rea
     Registry& state = Ready();
     state._writers.insert_or_assign(&type, WriterEntry{std::move(writeFunc), false});
     state._readers.insert_or_assign(&type, ReaderEntry{std::move(readFunc), false});
+    state.minBytes.clear();
     ++state.version;
 }
 

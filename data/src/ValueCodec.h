@@ -34,10 +34,10 @@ inline std::int32_t ReadVarInt(Runtime::BinaryReader& reader) {
     throw Runtime::FormatError("Format_Bad7BitInt32");
 }
 
-// Raises IOError unless `count` items of at least `itemBytes` bytes each can still be read.
+// Raises IOError unless `count` items of at least `itemBytes` bytes each (more than none) can still
+// be read.
 inline void RequireItems(Runtime::BinaryReader& reader, std::int32_t count, std::size_t itemBytes) {
-    const std::uint64_t bytes = static_cast<std::uint64_t>(count) * (itemBytes == 0 ? 1 : itemBytes);
-    if (!reader.CanRead(bytes))
+    if (!reader.CanRead(static_cast<std::uint64_t>(count) * itemBytes))
         throw Runtime::IOError("a list claims " + std::to_string(count) + " items, more than the bytes left can hold");
 }
 
