@@ -362,6 +362,12 @@ TEST_F(SerializationTest, WritingFailsForValuesTheFormCannotHold) {
     EXPECT_THROW(Write([&](BinaryWriter& w) { Serialization::WriteObject(w, Box(WideGear::Huge), TypeOf<WideGear>()); }),
                  Runtime::OverflowError);
 
+    // A record that holds itself would nest without end.
+    auto loop = std::make_shared<Node>();
+    loop->children.push_back(loop);
+    EXPECT_THROW(Write([&](BinaryWriter& w) { Serialization::WriteRecord(w, loop); }), Runtime::InvalidOperationError);
+    loop->children.clear();
+
     const auto message = [](const std::function<void(BinaryWriter&)>& write) {
         try {
             Write(write);
