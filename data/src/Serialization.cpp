@@ -85,7 +85,7 @@ struct Registry {
 Registry* registry = nullptr;
 Registry& MakeRegistry();
 
-// The registry, made on first use. Kept out of line so that the common case is one test.
+// The registry, made on first use; the making is out of line, so that every later call is one test.
 inline Registry& Ready() { return registry != nullptr ? *registry : MakeRegistry(); }
 
 // ---- Boxed built-in codecs ------------------------------------------------------------------------
@@ -163,9 +163,12 @@ void WriteUntyped(const Bound& member, BinaryWriter& writer, Instance target) {
     Serialization::WriteObject(writer, member.info->GetValue(target), *member.info->memberType);
 }
 
+bool HasCodec(const Registry& state, const Type& type);
+
 void ReadUntyped(const Bound& member, BinaryReader& reader, Instance target) {
     const MemberInfoEx& info = *member.info;
-    if (info.isList) {
+    // A list type with a codec of its own was written by that codec, so it is read by it too.
+    if (info.isList && !HasCodec(Ready(), *info.memberType)) {
         Object list = info.GetValue(target);
         Serialization::ReadList(reader, list, *info.elementType);
         info.SetValue(target, list);
