@@ -6,12 +6,18 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+namespace Runtime {
+class Type;
+}
 
 namespace Engine {
 
 class Scene;
+class SceneManager;
 
 class SceneObject : public std::enable_shared_from_this<SceneObject> {
 public:
@@ -25,16 +31,21 @@ public:
     bool IsDestroyed() const { return destroyed_; }
 
     // Adds a component. On an object of a loaded scene its creation event runs at once; otherwise it runs
-    // when the scene is loaded, after the scene's data (public fields) has been set.
+    // when the scene is loaded, after the scene's data (public fields) has been set. Raises
+    // Runtime::InvalidOperationError on an object that is destroyed or being destroyed.
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
-        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        if (destroyed_) RefuseComponent();
+        auto component = std::make_shared<T>(std::forward<Args>(args)...);
         T& added = *component;
-        component->owner_ = this;
-        components_.push_back(std::move(component));
-        if (active_) Create(added);
+        Attach(std::move(component));
         return added;
     }
+
+    // Adds a component of a registered type (one derived from Engine.Behaviour) made through the type
+    // layer, so scene data can name a component type that a module registered. Raises
+    // InvalidOperationError for a type that is no component or cannot be made without arguments.
+    Behaviour& AddComponent(const Runtime::Type& type);
 
     template <class T>
     T* GetComponent() const {
@@ -43,7 +54,7 @@ public:
         return nullptr;
     }
 
-    const std::vector<std::unique_ptr<Behaviour>>& Components() const { return components_; }
+    const std::vector<std::shared_ptr<Behaviour>>& Components() const { return components_; }
 
 private:
     friend class Scene;
@@ -51,11 +62,17 @@ private:
     void Activate();
     void Destroy();
     void RunGui();
-    static void Create(Behaviour& component);
+    void Create(Behaviour& component);
+    // Raises InvalidOperationError when the object is destroyed or being destroyed.
+    void Attach(std::shared_ptr<Behaviour> component);
+    [[noreturn]] void RefuseComponent() const;
+    // The scene manager whose scene holds this object, or null.
+    SceneManager* Manager() const;
 
     std::string name_;
     RectTransform transform_;
-    std::vector<std::unique_ptr<Behaviour>> components_;
+    std::vector<std::shared_ptr<Behaviour>> components_;
+    Scene* scene_ = nullptr;
     bool active_ = false;
     bool destroyed_ = false;
 };
