@@ -38,8 +38,8 @@ public:
     // The next structural character at or after the last one taken, or `end`.
     [[gnu::always_inline]] const char* Next() {
         while (bits_ == 0) {
+            if (end_ - chunk_ <= 64) return end_;
             chunk_ += 64;
-            if (chunk_ >= end_) return end_;
             bits_ = MaskAt(chunk_);
         }
         const char* const at = chunk_ + std::countr_zero(bits_);
