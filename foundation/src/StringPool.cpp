@@ -62,11 +62,13 @@ private:
     std::uint64_t start_;
 };
 
-// Returns once every lookup that may have read a table replaced before the call has ended.
+// Returns once every lookup that may have read a table replaced before the call has ended. The table is
+// replaced, the marks read here and the table read by a lookup all in sequentially consistent order (no
+// fence: it costs nothing more on x86, and the thread sanitizer models no fences): either this sees a
+// lookup's mark, or that lookup sees the new table.
 void WaitForReaders() {
-    std::atomic_thread_fence(std::memory_order_seq_cst);
     for (ReaderSlot* slot = readerSlots.load(std::memory_order_acquire); slot != nullptr; slot = slot->next) {
-        const std::uint64_t seen = slot->sequence.load(std::memory_order_acquire);
+        const std::uint64_t seen = slot->sequence.load(std::memory_order_seq_cst);
         if ((seen & 1) == 0) continue;
         while (slot->sequence.load(std::memory_order_acquire) == seen) std::this_thread::yield();
     }
@@ -111,7 +113,7 @@ StringPool& StringPool::Default() {
 
 std::shared_ptr<const std::string> StringPool::Find(std::string_view text, std::size_t hash) const {
     const ReadSection section;
-    const Table& table = *table_.load(std::memory_order_acquire);
+    const Table& table = *table_.load(std::memory_order_seq_cst);
     for (std::size_t at = hash & table.mask;; at = (at + 1) & table.mask) {
         const Entry* entry = table.slots[at].load(std::memory_order_acquire);
         if (entry == nullptr) return nullptr;
@@ -135,7 +137,7 @@ std::shared_ptr<const std::string> StringPool::Add(std::string_view text, std::s
             auto grown = std::make_unique<Table>((table->mask + 1) * 2);
             for (const auto& entry : entries_) grown->Put(entry.get());
             replaced.reset(table);
-            table_.store(grown.release(), std::memory_order_release);
+            table_.store(grown.release(), std::memory_order_seq_cst);
         } else {
             table->Put(entries_.back().get());
         }
@@ -173,7 +175,7 @@ void StringPool::Clear() {
     std::vector<std::unique_ptr<Entry>> removed;
     {
         const std::lock_guard lock(writeLock_);
-        replaced.reset(table_.exchange(new Table(64), std::memory_order_acq_rel));
+        replaced.reset(table_.exchange(new Table(64), std::memory_order_seq_cst));
         removed.swap(entries_);
     }
     // The removed entries (and the pool's hold on their texts) go once no lookup can still see them.
