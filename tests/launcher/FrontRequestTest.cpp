@@ -134,12 +134,9 @@ TEST_F(FrontRequestTest, MissingSettingsResourceNeverStartsTheChainButTheLogoAni
     EXPECT_EQ(ErrorCount("尝试次数"), 0u);
 }
 
+// The CA setting belongs to the player that it was given to, so the next test starts without it.
 class FrontOverHttpsTest : public FrontRequestTest {
 protected:
-    void TearDown() override {
-        HttpLoop::HttpSystem::SetClientSettings({});
-        FrontRequestTest::TearDown();
-    }
     Support::ThrowawayCa ca;
 };
 
@@ -153,8 +150,8 @@ TEST_F(FrontOverHttpsTest, UntrustedCertificateFailsAndIsRetriedTheCaSettingMake
     ASSERT_TRUE(RunUntil([&] { return ErrorCount("尝试次数:3 >> ") == 1; }));
     EXPECT_FALSE(ChainWentOn());
 
-    HttpLoop::HttpSystem::SetClientSettings({.extraCaFile = ca.CertificateFile()});
     RestartPlayer();
+    HttpLoop::HttpSystem::SetClientSettings({.extraCaFile = ca.CertificateFile()});
     log->Clear();
     SetBuiltInPrefix(tls.Url("/front"));
     StartFirstScene();
