@@ -1,6 +1,10 @@
 #include "engine/SceneObject.h"
 
+#include "engine/EngineTypes.h"
 #include "engine/Log.h"
+
+#include "runtime/Errors.h"
+#include "runtime/Object.h"
 
 namespace Engine {
 
@@ -17,6 +21,24 @@ void SceneObject::Create(Behaviour& component) {
     } catch (...) {
         Log::Write(LogLevel::Exception, "error of unknown kind in a creation event");
     }
+}
+
+void SceneObject::Attach(std::shared_ptr<Behaviour> component) {
+    Behaviour& added = *component;
+    added.owner_ = this;
+    components_.push_back(std::move(component));
+    if (active_) Create(added);
+}
+
+Behaviour& SceneObject::AddComponent(const Runtime::Type& type) {
+    const Runtime::Type& behaviour = BehaviourType();
+    if (!type.IsSameOrSubclassOf(behaviour) || &type == &behaviour)
+        throw Runtime::InvalidOperationError("type " + type.FullName() + " is no component");
+    // CreateDefault refuses abstract types and those without a public parameterless constructor.
+    auto component = Runtime::Unbox<std::shared_ptr<Behaviour>>(type.CreateDefault());
+    Behaviour& added = *component;
+    Attach(std::move(component));
+    return added;
 }
 
 void SceneObject::Activate() {

@@ -6,8 +6,13 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+namespace Runtime {
+class Type;
+}
 
 namespace Engine {
 
@@ -28,13 +33,16 @@ public:
     // when the scene is loaded, after the scene's data (public fields) has been set.
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
-        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        auto component = std::make_shared<T>(std::forward<Args>(args)...);
         T& added = *component;
-        component->owner_ = this;
-        components_.push_back(std::move(component));
-        if (active_) Create(added);
+        Attach(std::move(component));
         return added;
     }
+
+    // Adds a component of a registered type (one derived from Engine.Behaviour) made through the type
+    // layer, so scene data can name a component type that a module registered. Raises
+    // InvalidOperationError for a type that is no component or cannot be made without arguments.
+    Behaviour& AddComponent(const Runtime::Type& type);
 
     template <class T>
     T* GetComponent() const {
@@ -43,7 +51,7 @@ public:
         return nullptr;
     }
 
-    const std::vector<std::unique_ptr<Behaviour>>& Components() const { return components_; }
+    const std::vector<std::shared_ptr<Behaviour>>& Components() const { return components_; }
 
 private:
     friend class Scene;
@@ -52,10 +60,11 @@ private:
     void Destroy();
     void RunGui();
     static void Create(Behaviour& component);
+    void Attach(std::shared_ptr<Behaviour> component);
 
     std::string name_;
     RectTransform transform_;
-    std::vector<std::unique_ptr<Behaviour>> components_;
+    std::vector<std::shared_ptr<Behaviour>> components_;
     bool active_ = false;
     bool destroyed_ = false;
 };
