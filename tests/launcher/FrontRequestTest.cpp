@@ -15,7 +15,6 @@ using LauncherTesting::LauncherTest;
 constexpr const char* kDocument =
     R"({"focusVersion":"2.0.1","cdn":"https://cdn.test","defaultHostServer":"https://main.test",)"
     R"("fallbackHostServer":"https://fallback.test"})";
-constexpr const char* kNextStep = "boot chain stops before the asset package initialisation";
 
 class FrontRequestTest : public LauncherTest {
 protected:
@@ -33,7 +32,8 @@ protected:
         serverPtr->Start();
         SetBuiltInPrefix(serverPtr->Url("/front"));
     }
-    bool ChainWentOn() const { return log->Contains(Engine::LogLevel::Warning, kNextStep); }
+    // The package step creates the package at once.
+    bool ChainWentOn() const { return Assets::PackageManager::GetPackage(Aot::AotConfig::PACKAGE_NAME) != nullptr; }
     Support::LoopbackServer& server() { return *serverPtr; }
 
     std::unique_ptr<Support::LoopbackServer> serverPtr;
