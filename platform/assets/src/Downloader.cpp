@@ -93,7 +93,8 @@ bool TagDownloader::Step(double now) {
             ++i;
             continue;
         }
-        Finish(file.bundle.name, file.lastError);
+        const std::string name = file.bundle.name, error = file.lastError;  // Finish drops the file
+        Finish(name, error);
         return true;
     }
     ReportProgress();

@@ -59,7 +59,9 @@ const AssetInfo* Manifest::FindAsset(std::string_view location) const {
 
 void CheckFileName(std::string_view name, std::string_view what) {
     auto refuse = [&](const char* why) {
-        throw Runtime::FormatError(std::string(what) + " '" + std::string(name) + "' is refused: " + why);
+        std::string shown;
+        for (char c : name) shown += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
+        throw Runtime::FormatError(std::string(what) + " '" + shown + "' is refused: " + why);
     };
     if (name.empty()) refuse("it is empty");
     if (name == "." || name == "..") refuse("it names a folder, not a file");
