@@ -23,6 +23,11 @@ public:
     // Where the bridge scene lies in the default package (without the scene-file extension).
     static constexpr const char* BridgeSceneLocation = "Assets/Res/Aot2Hot/Scene/Aot2Hot";
 
+    // The services the package steps give the asset package manager (aot/AotMgrServices.h).
+    class RemoteServices;
+    class BuildinQueryServices;
+    class DecryptionServices;
+
 protected:
     void OnCreate() override;
 
@@ -32,9 +37,6 @@ private:
     void StartLogo();
     Tasks::FireAndForget InitConfigStart(int tryTime);
     // The asset package steps (AotMgrPackage.cpp): initialisation, version, manifest, bridge download.
-    class RemoteServices;
-    class BuildinQueryServices;
-    class DecryptionServices;
     Tasks::FireAndForget InitPackageStart();
     Tasks::FireAndForget UpdatePackageVersionAsync(std::shared_ptr<Assets::Package> package);
     Tasks::FireAndForget UpdatePackageManifest(std::shared_ptr<Assets::Package> package, std::string packageVersion);

@@ -24,6 +24,7 @@ enum class Mode { None, EditorSimulation, Offline, Host, Web };
 struct PackageState {
     std::string name;
     Mode mode = Mode::None;
+    std::optional<PlaySettings> settings;  // as the initialisation was given them
     bool initialising = false;
     bool initialised = false;
     std::shared_ptr<AddressSource> addresses;
