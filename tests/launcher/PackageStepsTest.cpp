@@ -247,7 +247,11 @@ TEST_F(PackageStepsTest, FailedInitialisationQuitsTheApplication) {
 
 TEST_F(PackageStepsTest, FailureCountsTheSameByStatusOrByARaisedError) {
     bool outcome = true;
-    auto run = [&](auto operation) -> Tasks::FireAndForget { outcome = co_await Aot::WaitForSuccess(operation); };
+    auto run = [&outcome](auto operation) {
+        [](Tasks::Detached, auto op, bool& result) -> Tasks::FireAndForget {
+            result = co_await Aot::WaitForSuccess(op);
+        }({}, operation, outcome);
+    };
     run(std::make_shared<RaisingOperation>());
     EXPECT_FALSE(outcome);
     struct Failing : Assets::PackageOperation {
