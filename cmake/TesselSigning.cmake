@@ -33,6 +33,10 @@ set(TESSEL_DEMO_KEY_DIR ${CMAKE_BINARY_DIR}/demo-keys)
 set(TESSEL_DEMO_SIGN_KEY ${TESSEL_DEMO_KEY_DIR}/module-signing.pem)
 set(TESSEL_DEMO_PUBLIC_KEY ${TESSEL_DEMO_KEY_DIR}/module-signing.pub.pem)
 tessel_generate_key(${TESSEL_DEMO_SIGN_KEY} ${TESSEL_DEMO_PUBLIC_KEY} ed25519)
+# A second signer for the tests: its signatures must not pass for the client's key.
+set(TESSEL_FOREIGN_SIGN_KEY ${TESSEL_DEMO_KEY_DIR}/foreign.pem)
+set(TESSEL_FOREIGN_PUBLIC_KEY ${TESSEL_DEMO_KEY_DIR}/foreign.pub.pem)
+tessel_generate_key(${TESSEL_FOREIGN_SIGN_KEY} ${TESSEL_FOREIGN_PUBLIC_KEY} ed25519)
 
 if(TESSEL_MODULE_PUBLIC_KEY STREQUAL "")
   file(READ ${TESSEL_DEMO_PUBLIC_KEY} TESSEL_MODULE_PUBLIC_KEY_PEM)

@@ -8,7 +8,13 @@
 #include "engine/RectTransform.h"
 #include "tasks/FireAndForget.h"
 
+#include <cstddef>
+#include <span>
 #include <string>
+
+namespace Runtime {
+class Assembly;
+}
 
 namespace Aot {
 
@@ -19,6 +25,15 @@ public:
 
     // Where the bridge scene lies in the default package (without the scene-file extension).
     static constexpr const char* BridgeSceneLocation = "Assets/Res/Aot2Hot/Scene/Aot2Hot";
+    // The hot-update module in the default package: a raw asset of scrambled bytes, with its detached
+    // signature beside it (the location with ".sig" appended).
+    static constexpr const char* HotModuleLocation = "Assets/Res/Aot2Hot/Raw/Aot2Hot.bytes";
+
+    // Checks `stored` (the module asset as stored) against its `signature` and the public key built into
+    // the client, then unscrambles it and loads it from memory. Raises Signature::SignatureError, saying
+    // which check failed, when the signature does not hold: nothing of the image has run then.
+    // Runtime::BadImageFormatError when the image is no loadable module.
+    static const Runtime::Assembly& LoadHotModule(std::span<const std::byte> stored, std::span<const std::byte> signature);
 
 protected:
     void OnCreate() override;

@@ -1,0 +1,149 @@
+#include "aot/AotMgr.h"
+#include "aot/NaltDecryptionServices.h"
+#include "runtime/Assembly.h"
+#include "runtime/Errors.h"
+#include "signature/Signature.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::byte>;
+
+Bytes ReadFile(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_FALSE(text.empty()) << "cannot read " << path;
+    Bytes bytes(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) bytes[i] = static_cast<std::byte>(text[i]);
+    return bytes;
+}
+
+std::string KeyText(const char* path) {
+    Bytes bytes = ReadFile(path);
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+Bytes Of(std::initializer_list<int> values) {
+    Bytes bytes;
+    for (int value : values) bytes.push_back(static_cast<std::byte>(value));
+    return bytes;
+}
+
+TEST(NaltDecryptionServices, MaskIsTheLowByteOfIndexOrLength) {
+    Bytes zeros256(256);
+    Bytes expected256(256);
+    for (std::size_t i = 0; i < 256; ++i) expected256[i] = static_cast<std::byte>(i);
+    struct Row {
+        const char* label;
+        Bytes input;
+        Bytes expected;
+    };
+    const std::vector<Row> rows = {
+        {"empty", {}, {}},
+        {"one byte", Of({0x00}), Of({0x01})},
+        {"two bytes", Of({0x00, 0x00}), Of({0x02, 0x03})},
+        {"two bytes, set", Of({0xff, 0x0f}), Of({0xfd, 0x0c})},
+        {"256 bytes: the length adds nothing to the low byte", zeros256, expected256},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        const Bytes before = row.input;
+        EXPECT_EQ(Aot::NaltDecryptionServices::Decrypt(row.input), row.expected);
+        EXPECT_EQ(row.input, before) << "the input is left as it was";
+    }
+}
+
+TEST(NaltDecryptionServices, ScramblingTwiceGivesBackTheInput) {
+    std::mt19937 random(20261231);
+    std::uniform_int_distribution<int> length(0, 4096);
+    std::uniform_int_distribution<int> value(0, 255);
+    for (int round = 0; round < 200; ++round) {
+        Bytes input(static_cast<std::size_t>(length(random)));
+        for (auto& byte : input) byte = static_cast<std::byte>(value(random));
+        SCOPED_TRACE(testing::Message() << input.size() << " bytes");
+        auto once = Aot::NaltDecryptionServices::Decrypt(input);
+        ASSERT_EQ(once.size(), input.size());
+        EXPECT_EQ(Aot::NaltDecryptionServices::Decrypt(once), input);
+    }
+}
+
+// The mark module as the package carries it: scrambled, and signed as stored.
+struct Shipped {
+    Bytes stored;
+    Bytes signature;
+};
+
+Shipped Ship(const Bytes& image, const char* signKey = DEMO_SIGN_KEY) {
+    Shipped shipped;
+    shipped.stored = Aot::NaltDecryptionServices::Decrypt(image);
+    shipped.signature = Signature::Sign(shipped.stored, KeyText(signKey));
+    return shipped;
+}
+
+bool MarkedModuleRan() {
+    return std::getenv("TESSEL_MARKED_MODULE_MAPPED") != nullptr || Runtime::FindAssembly("Tests.Marked") != nullptr;
+}
+
+TEST(HotModule, ImageThatFailsAnyCheckIsRefusedBeforeAnythingOfItRuns) {
+    const Bytes image = ReadFile(MARKED_MODULE);
+    const Shipped good = Ship(image);
+    ASSERT_FALSE(MarkedModuleRan());
+
+    Shipped tamperedImage = good;
+    tamperedImage.stored[tamperedImage.stored.size() / 2] ^= std::byte{0x01};
+    Shipped tamperedSignature = good;
+    tamperedSignature.signature[0] ^= std::byte{0x01};
+    Shipped missingSignature = good;
+    missingSignature.signature.clear();
+    const Shipped foreign = Ship(image, FOREIGN_SIGN_KEY);
+    const Bytes text = Of({'n', 'o', 't', ' ', 'a', ' ', 'm', 'o', 'd', 'u', 'l', 'e'});
+    const Shipped notAModule = Ship(text);
+    const Shipped truncated = Ship(Bytes(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(image.size() / 3)));
+
+    struct Row {
+        const char* label;
+        const Shipped& shipped;
+        bool signatureFails;
+        const char* because;
+    };
+    const std::vector<Row> rows = {
+        {"tampered image", tamperedImage, true, "does not match"},
+        {"tampered signature", tamperedSignature, true, "does not match"},
+        {"missing signature", missingSignature, true, "0 bytes long"},
+        {"signature by another key", foreign, true, "does not match"},
+        {"signed, but no module", notAModule, false, "not an ELF file"},
+        {"signed, but truncated", truncated, false, "outside it"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        try {
+            (void)Aot::AotMgr::LoadHotModule(row.shipped.stored, row.shipped.signature);
+            ADD_FAILURE() << "loaded";
+        } catch (const Signature::SignatureError& error) {
+            EXPECT_TRUE(row.signatureFails) << error.what();
+            EXPECT_NE(std::string(error.what()).find("hot module Assets/Res/Aot2Hot/Raw/Aot2Hot.bytes refused: "),
+                      std::string::npos)
+                << error.what();
+            EXPECT_NE(std::string(error.what()).find(row.because), std::string::npos) << error.what();
+        } catch (const Runtime::BadImageFormatError& error) {
+            EXPECT_FALSE(row.signatureFails) << error.what();
+            EXPECT_NE(std::string(error.what()).find(row.because), std::string::npos) << error.what();
+        }
+        EXPECT_FALSE(MarkedModuleRan());
+    }
+
+    // The same image, shipped as it should be, loads and runs.
+    const Runtime::Assembly& loaded = Aot::AotMgr::LoadHotModule(good.stored, good.signature);
+    EXPECT_EQ(loaded.FullName(), "Tests.Marked, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null");
+    EXPECT_TRUE(MarkedModuleRan());
+}
+
+}  // namespace
