@@ -104,9 +104,9 @@ TEST(HotModule, ImageThatFailsAnyCheckIsRefusedBeforeAnythingOfItRuns) {
     Shipped missingSignature = good;
     missingSignature.signature.clear();
     const Shipped foreign = Ship(image, FOREIGN_SIGN_KEY);
-    const Bytes text = Of({'n', 'o', 't', ' ', 'a', ' ', 'm', 'o', 'd', 'u', 'l', 'e'});
-    const Shipped notAModule = Ship(text);
-    const Shipped truncated = Ship(Bytes(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(image.size() / 3)));
+    const Shipped notAModule = Ship(Bytes(512, std::byte{'x'}));
+    // The headers stay, the segments they describe are cut off.
+    const Shipped truncated = Ship(Bytes(image.begin(), image.begin() + 600));
 
     struct Row {
         const char* label;
