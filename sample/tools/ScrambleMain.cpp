@@ -2,6 +2,7 @@
 // OUT. A build step: the sample module goes into the demo package in this form.
 #include "aot/NaltDecryptionServices.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -19,8 +20,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tessel-scramble: cannot read %s\n", argv[1]);
         return 1;
     }
-    std::vector<std::byte> bytes(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) bytes[i] = static_cast<std::byte>(text[i]);
+    std::vector<std::uint8_t> bytes(text.begin(), text.end());
     try {
         auto scrambled = Aot::NaltDecryptionServices::Decrypt(bytes);
         std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);

@@ -15,32 +15,30 @@
 
 namespace {
 
-using Bytes = std::vector<std::byte>;
+using Bytes = std::vector<std::uint8_t>;
 
 Bytes ReadFile(const char* path) {
     std::ifstream in(path, std::ios::binary);
     std::vector<char> text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_FALSE(text.empty()) << "cannot read " << path;
-    Bytes bytes(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) bytes[i] = static_cast<std::byte>(text[i]);
-    return bytes;
+    return Bytes(text.begin(), text.end());
 }
 
 std::string KeyText(const char* path) {
     Bytes bytes = ReadFile(path);
-    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+    return {bytes.begin(), bytes.end()};
 }
 
 Bytes Of(std::initializer_list<int> values) {
     Bytes bytes;
-    for (int value : values) bytes.push_back(static_cast<std::byte>(value));
+    for (int value : values) bytes.push_back(static_cast<std::uint8_t>(value));
     return bytes;
 }
 
 TEST(NaltDecryptionServices, MaskIsTheLowByteOfIndexOrLength) {
     Bytes zeros256(256);
     Bytes expected256(256);
-    for (std::size_t i = 0; i < 256; ++i) expected256[i] = static_cast<std::byte>(i);
+    for (std::size_t i = 0; i < 256; ++i) expected256[i] = static_cast<std::uint8_t>(i);
     struct Row {
         const char* label;
         Bytes input;
@@ -67,7 +65,7 @@ TEST(NaltDecryptionServices, ScramblingTwiceGivesBackTheInput) {
     std::uniform_int_distribution<int> value(0, 255);
     for (int round = 0; round < 200; ++round) {
         Bytes input(static_cast<std::size_t>(length(random)));
-        for (auto& byte : input) byte = static_cast<std::byte>(value(random));
+        for (auto& byte : input) byte = static_cast<std::uint8_t>(value(random));
         SCOPED_TRACE(testing::Message() << input.size() << " bytes");
         auto once = Aot::NaltDecryptionServices::Decrypt(input);
         ASSERT_EQ(once.size(), input.size());
@@ -84,7 +82,8 @@ struct Shipped {
 Shipped Ship(const Bytes& image, const char* signKey = DEMO_SIGN_KEY) {
     Shipped shipped;
     shipped.stored = Aot::NaltDecryptionServices::Decrypt(image);
-    shipped.signature = Signature::Sign(shipped.stored, KeyText(signKey));
+    auto signature = Signature::Sign(std::as_bytes(std::span<const std::uint8_t>(shipped.stored)), KeyText(signKey));
+    for (std::byte byte : signature) shipped.signature.push_back(static_cast<std::uint8_t>(byte));
     return shipped;
 }
 
@@ -98,13 +97,13 @@ TEST(HotModule, ImageThatFailsAnyCheckIsRefusedBeforeAnythingOfItRuns) {
     ASSERT_FALSE(MarkedModuleRan());
 
     Shipped tamperedImage = good;
-    tamperedImage.stored[tamperedImage.stored.size() / 2] ^= std::byte{0x01};
+    tamperedImage.stored[tamperedImage.stored.size() / 2] ^= 0x01;
     Shipped tamperedSignature = good;
-    tamperedSignature.signature[0] ^= std::byte{0x01};
+    tamperedSignature.signature[0] ^= 0x01;
     Shipped missingSignature = good;
     missingSignature.signature.clear();
     const Shipped foreign = Ship(image, FOREIGN_SIGN_KEY);
-    const Shipped notAModule = Ship(Bytes(512, std::byte{'x'}));
+    const Shipped notAModule = Ship(Bytes(512, 'x'));
     // The headers stay, the segments they describe are cut off.
     const Shipped truncated = Ship(Bytes(image.begin(), image.begin() + 600));
 

@@ -8,7 +8,7 @@
 #include "engine/RectTransform.h"
 #include "tasks/FireAndForget.h"
 
-#include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 
@@ -33,7 +33,8 @@ public:
     // the client, then unscrambles it and loads it from memory. Raises Signature::SignatureError, saying
     // which check failed, when the signature does not hold: nothing of the image has run then.
     // Runtime::BadImageFormatError when the image is no loadable module.
-    static const Runtime::Assembly& LoadHotModule(std::span<const std::byte> stored, std::span<const std::byte> signature);
+    static const Runtime::Assembly& LoadHotModule(std::span<const std::uint8_t> stored,
+                                                  std::span<const std::uint8_t> signature);
 
 protected:
     void OnCreate() override;
