@@ -46,6 +46,13 @@ void BinaryReader::Require(std::size_t count) {
     throw EndOfStreamError("the stream ends before the value is complete");
 }
 
+bool BinaryReader::StreamHolds(std::uint64_t byteCount) const {
+    const std::uint64_t position = stream.Position();
+    const std::uint64_t length = stream.Length();
+    const std::uint64_t after = length > position ? length - position : 0;
+    return static_cast<std::uint64_t>(end - next) + after >= byteCount;
+}
+
 void BinaryReader::ReadBytes(std::span<std::uint8_t> out) {
     const std::size_t held = static_cast<std::size_t>(end - next);
     if (out.size() <= held) {

@@ -61,6 +61,12 @@ public:
     // its size before the end of the stream is found.
     std::string ReadText(std::size_t byteCount);
 
+    // True when at least `byteCount` more bytes can be read: those read ahead, then what the stream
+    // holds after its position. Lets a caller refuse a damaged count before it allocates for it.
+    bool CanRead(std::uint64_t byteCount) const {
+        return static_cast<std::uint64_t>(end - next) >= byteCount || StreamHolds(byteCount);
+    }
+
 private:
     static constexpr std::size_t bufferSize = 16 * 1024;
 
@@ -78,6 +84,7 @@ private:
     bool Fill(std::size_t count);
     // Fill, or take what is left and raise EndOfStreamError.
     void Require(std::size_t count);
+    bool StreamHolds(std::uint64_t byteCount) const;
 
     Stream& stream;
     TextEncoding encoding;

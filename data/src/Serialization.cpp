@@ -1,0 +1,400 @@
+#include "tessel/data/Serialization.h"
+
+#include "ListTypes.h"
+#include "ValueCodec.h"
+#include "runtime/Errors.h"
+#include "runtime/Instance.h"
+#include "runtime/Type.h"
+#include "tessel/data/MemberInfoEx.h"
+#include "tessel/data/Record.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace Tessel::Data {
+
+namespace {
+
+using Runtime::BinaryReader;
+using Runtime::BinaryWriter;
+using Runtime::Instance;
+using Runtime::Object;
+using Runtime::Type;
+
+// Records nest inline, so a damaged stream (or a record type that holds itself) could nest them
+// without end; past this depth reading and writing stop with an error instead of the stack.
+constexpr int maxNesting = 128;
+
+struct Bound;
+using MemberWrite = void (*)(const Bound& member, BinaryWriter& writer, Instance target);
+using MemberRead = void (*)(const Bound& member, BinaryReader& reader, Instance target);
+
+// One serialized member bound to the code that moves it.
+struct Bound {
+    const MemberInfoEx* info;
+    MemberWrite write;
+    MemberRead read;
+};
+
+// A record type's serialized members and their bindings, valid for one state of the codec registry.
+struct Plan {
+    std::shared_ptr<const std::vector<MemberInfoEx>> members;
+    std::vector<Bound> bound;
+    std::uint64_t version;
+};
+
+struct WriterEntry {
+    Serialization::WriteFunc func;
+    bool builtin;
+};
+struct ReaderEntry {
+    Serialization::ReadFunc func;
+    bool builtin;
+};
+
+struct Registry {
+    std::unordered_map<const Type*, std::shared_ptr<const std::vector<MemberInfoEx>>> _serializeFields;
+    std::unordered_map<const Type*, WriterEntry> _writers;
+    std::unordered_map<const Type*, ReaderEntry> _readers;
+    // Raised by every Register, so that bound plans are rebuilt on their next use.
+    std::uint64_t version = 0;
+    std::unordered_map<const Type*, std::shared_ptr<const Plan>> plans;
+    // The last plan used: a table reads or writes many records of one type in a row.
+    const Type* lastType = nullptr;
+    std::shared_ptr<const Plan> lastPlan;
+};
+
+Registry& Ready();
+
+// ---- Boxed built-in codecs ------------------------------------------------------------------------
+
+template <class V>
+const V& Expect(const Object& obj) {
+    const Type& type = Runtime::TypeOf<V>();
+    if (!obj) {
+        if constexpr (std::is_same_v<V, std::string>)
+            throw Runtime::ArgumentError("Serialization: a string member holds no string; the binary form has no mark for a missing text");
+        else
+            throw Runtime::NullReferenceError("Serialization: no value to write as " + type.Name());
+    }
+    if (obj.GetType() != &type)
+        throw Runtime::InvalidCastError("Serialization: a value of type " + obj.GetType()->Name() + " cannot be written as " +
+                                        type.Name());
+    return *static_cast<const V*>(obj.Address());
+}
+
+template <class V>
+void WriteBoxed(BinaryWriter& writer, const Object& obj) {
+    Detail::ValueCodec<V>::Write(writer, Expect<V>(obj));
+}
+
+template <class V>
+Object ReadBoxed(BinaryReader& reader) {
+    return Runtime::Box<V>(Detail::ValueCodec<V>::Read(reader));
+}
+
+// ---- Typed members ----------------------------------------------------------------------------------
+
+template <class V>
+void WriteTyped(const Bound& member, BinaryWriter& writer, Instance target) {
+    Detail::ValueCodec<V>::Write(writer, Runtime::MemberAccess<V>(member.info->Member()).Get(target));
+}
+
+template <class V>
+void ReadTyped(const Bound& member, BinaryReader& reader, Instance target) {
+    Runtime::MemberAccess<V>(member.info->Member()).Set(target, Detail::ValueCodec<V>::Read(reader));
+}
+
+template <class E>
+void WriteTypedList(const Bound& member, BinaryWriter& writer, Instance target) {
+    const std::vector<E> list = Runtime::MemberAccess<std::vector<E>>(member.info->Member()).Get(target);
+    Detail::WriteVarUInt(writer, static_cast<std::uint32_t>(list.size()));
+    for (const auto& item : list) Detail::ValueCodec<E>::Write(writer, item);
+}
+
+template <class E>
+void ReadTypedList(const Bound& member, BinaryReader& reader, Instance target) {
+    const Runtime::MemberAccess<std::vector<E>> access(member.info->Member());
+    // The list the constructor made is emptied and refilled, as an untyped read does.
+    std::vector<E> list = access.Get(target);
+    list.clear();
+    const std::int32_t count = Detail::ReadVarInt(reader);
+    if (count > 0) {
+        Detail::RequireItems(reader, count, Detail::ValueCodec<E>::minBytes);
+        list.reserve(std::min<std::size_t>(static_cast<std::size_t>(count), 4096));
+        for (std::int32_t i = 0; i < count; ++i) list.push_back(Detail::ValueCodec<E>::Read(reader));
+    }
+    access.Set(target, std::move(list));
+}
+
+// The member rules of WriteRecord and ReadRecord through the registry: any member type.
+void WriteUntyped(const Bound& member, BinaryWriter& writer, Instance target) {
+    Serialization::WriteObject(writer, member.info->GetValue(target), *member.info->memberType);
+}
+
+void ReadUntyped(const Bound& member, BinaryReader& reader, Instance target) {
+    const MemberInfoEx& info = *member.info;
+    if (info.isList) {
+        Object list = info.GetValue(target);
+        Serialization::ReadList(reader, list, *info.elementType);
+        info.SetValue(target, list);
+    } else {
+        info.SetValue(target, Serialization::ReadObject(reader, *info.memberType));
+    }
+}
+
+struct TypedEntry {
+    const std::type_info* value;
+    const std::type_info* list;
+    const Type* (*type)();
+    MemberWrite write;
+    MemberRead read;
+    MemberWrite writeList;
+    MemberRead readList;
+    std::size_t minBytes;
+};
+
+template <class V>
+constexpr TypedEntry Typed() {
+    return {&typeid(V),        &typeid(std::vector<V>), [] { return &Runtime::TypeOf<V>(); },
+            &WriteTyped<V>,    &ReadTyped<V>,           &WriteTypedList<V>,
+            &ReadTypedList<V>, Detail::ValueCodec<V>::minBytes};
+}
+
+// The thirteen built-in types in the order their codecs are registered.
+const TypedEntry builtins[] = {
+    Typed<bool>(),          Typed<char16_t>(),     Typed<std::uint8_t>(),  Typed<std::int8_t>(),  Typed<std::int16_t>(),
+    Typed<std::uint16_t>(), Typed<std::int32_t>(), Typed<std::uint32_t>(), Typed<std::int64_t>(), Typed<std::uint64_t>(),
+    Typed<float>(),         Typed<double>(),       Typed<std::string>(),
+};
+
+bool HasBuiltinCodec(const Registry& state, const Type& type) {
+    const auto writer = state._writers.find(&type);
+    const auto reader = state._readers.find(&type);
+    return writer != state._writers.end() && writer->second.builtin && reader != state._readers.end() &&
+           reader->second.builtin;
+}
+
+bool HasCodec(const Registry& state, const Type& type) {
+    return state._writers.contains(&type) || state._readers.contains(&type);
+}
+
+Bound Bind(const Registry& state, const MemberInfoEx& info) {
+    const std::type_info& storage = info.Member().StorageType();
+    for (const TypedEntry& entry : builtins) {
+        const Type& value = *entry.type();
+        if (!info.isList && storage == *entry.value && HasBuiltinCodec(state, value))
+            return {&info, entry.write, entry.read};
+        if (info.isList && storage == *entry.list && !HasCodec(state, *info.memberType) && HasBuiltinCodec(state, value))
+            return {&info, entry.writeList, entry.readList};
+    }
+    return {&info, &WriteUntyped, &ReadUntyped};
+}
+
+const std::shared_ptr<const std::vector<MemberInfoEx>>& SerializeFieldsOf(Registry& state, const Type& type) {
+    auto found = state._serializeFields.find(&type);
+    if (found == state._serializeFields.end()) {
+        auto members = std::make_shared<const std::vector<MemberInfoEx>>(*MemberInfoEx::GetSerializeFields(&type));
+        found = state._serializeFields.emplace(&type, std::move(members)).first;
+    }
+    return found->second;
+}
+
+std::shared_ptr<const Plan> PlanOf(const Type& type) {
+    Registry& state = Ready();
+    if (state.lastType == &type && state.lastPlan->version == state.version) return state.lastPlan;
+    auto& slot = state.plans[&type];
+    if (slot == nullptr || slot->version != state.version) {
+        auto plan = std::make_shared<Plan>();
+        plan->members = SerializeFieldsOf(state, type);
+        plan->version = state.version;
+        plan->bound.reserve(plan->members->size());
+        for (const MemberInfoEx& info : *plan->members) plan->bound.push_back(Bind(state, info));
+        slot = std::move(plan);
+    }
+    state.lastType = &type;
+    state.lastPlan = slot;
+    return slot;
+}
+
+class NestingGuard {
+public:
+    explicit NestingGuard(const Type& type) {
+        if (++depth > maxNesting) {
+            --depth;
+            throw Runtime::InvalidOperationError("Serialization: records of " + type.Name() + " nest deeper than " +
+                                                 std::to_string(maxNesting) + " levels");
+        }
+    }
+    ~NestingGuard() { --depth; }
+    NestingGuard(const NestingGuard&) = delete;
+    NestingGuard& operator=(const NestingGuard&) = delete;
+
+private:
+    static thread_local int depth;
+};
+thread_local int NestingGuard::depth = 0;
+
+bool IsRecordType(const Type& type) { return type.IsSameOrSubclassOf(Runtime::TypeOf<Record>()); }
+
+bool IsGenericList(const Type& type) { return type.IsGenericType() && type.List() != nullptr; }
+
+const Type& Int32Type() { return Runtime::TypeOf<std::int32_t>(); }
+
+std::int32_t EnumToInt32(const Object& obj, const Type& type) {
+    if (!obj) throw Runtime::NullReferenceError("Serialization: no value to write as " + type.Name());
+    if (obj.GetType() != &type)
+        throw Runtime::InvalidCastError("Serialization: a value of type " + obj.GetType()->Name() + " cannot be written as " +
+                                        type.Name());
+    const std::uint64_t bits = type.Enum()->read(obj.Address());
+    const Runtime::TypeKind underlying = type.EnumUnderlyingType()->Kind();
+    const bool isUnsigned = underlying == Runtime::TypeKind::UInt8 || underlying == Runtime::TypeKind::UInt16 ||
+                            underlying == Runtime::TypeKind::UInt32 || underlying == Runtime::TypeKind::UInt64;
+    const bool fits = isUnsigned ? bits <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())
+                                 : static_cast<std::int64_t>(bits) >= std::numeric_limits<std::int32_t>::min() &&
+                                       static_cast<std::int64_t>(bits) <= std::numeric_limits<std::int32_t>::max();
+    if (!fits) throw Runtime::OverflowError("Serialization: a value of " + type.Name() + " does not fit in an int");
+    return static_cast<std::int32_t>(static_cast<std::int64_t>(bits));
+}
+
+template <class V>
+void RegisterBuiltin(Registry& state) {
+    const Type* type = &Runtime::TypeOf<V>();
+    state._writers.insert_or_assign(type, WriterEntry{&WriteBoxed<V>, true});
+    state._readers.insert_or_assign(type, ReaderEntry{&ReadBoxed<V>, true});
+    Detail::NoteListType(Runtime::TypeOf<std::vector<V>>());
+}
+
+// The registry, made on first use with the built-in codecs in their order.
+Registry& Ready() {
+    static Registry state = [] {
+        InitData();
+        Registry created;
+        RegisterBuiltin<bool>(created);
+        RegisterBuiltin<char16_t>(created);
+        RegisterBuiltin<std::uint8_t>(created);
+        RegisterBuiltin<std::int8_t>(created);
+        RegisterBuiltin<std::int16_t>(created);
+        RegisterBuiltin<std::uint16_t>(created);
+        RegisterBuiltin<std::int32_t>(created);
+        RegisterBuiltin<std::uint32_t>(created);
+        RegisterBuiltin<std::int64_t>(created);
+        RegisterBuiltin<std::uint64_t>(created);
+        RegisterBuiltin<float>(created);
+        RegisterBuiltin<double>(created);
+        RegisterBuiltin<std::string>(created);
+        return created;
+    }();
+    return state;
+}
+
+}  // namespace
+
+void Serialization::WriteRecord(BinaryWriter& writer, const Object& record) {
+    Ready();
+    if (!record) throw Runtime::NullReferenceError("Serialization.WriteRecord: the record is missing");
+    const Type& type = *record.GetType();
+    if (!IsRecordType(type)) throw Runtime::ArgumentError("Serialization.WriteRecord(" + type.Name() + "): not a record");
+    const NestingGuard guard(type);
+    const std::shared_ptr<const Plan> plan = PlanOf(type);
+    const Instance target(record);
+    for (const Bound& member : plan->bound) member.write(member, writer, target);
+}
+
+Object Serialization::ReadRecord(BinaryReader& reader, const Type& type) {
+    Ready();
+    if (!IsRecordType(type)) throw Runtime::ArgumentError("Serialization.ReadRecord(" + type.Name() + "): not a record type");
+    const NestingGuard guard(type);
+    Object record = type.CreateDefault();
+    const std::shared_ptr<const Plan> plan = PlanOf(type);
+    const Instance target(record);
+    for (const Bound& member : plan->bound) member.read(member, reader, target);
+    return record;
+}
+
+void Serialization::WriteObject(BinaryWriter& writer, const Object& obj, const Type& type) {
+    Registry& state = Ready();
+    if (const auto found = state._writers.find(&type); found != state._writers.end()) {
+        found->second.func(writer, obj);
+    } else if (type.IsEnum()) {
+        const std::int32_t number = EnumToInt32(obj, type);
+        const auto& intWriter = state._writers.at(&Int32Type());
+        if (intWriter.builtin)
+            Detail::WriteVarUInt(writer, static_cast<std::uint32_t>(number));
+        else
+            intWriter.func(writer, Runtime::Box<std::int32_t>(number));
+    } else if (IsGenericList(type)) {
+        Detail::NoteListType(type);
+        WriteList(writer, obj, *type.GenericArguments().front());
+    } else if (IsRecordType(type)) {
+        WriteRecord(writer, obj);
+    } else {
+        throw Runtime::NotSupportedError("Serialization.WriteObject(" + type.Name() + ") writeFunc not found");
+    }
+}
+
+Object Serialization::ReadObject(BinaryReader& reader, const Type& type) {
+    Registry& state = Ready();
+    if (const auto found = state._readers.find(&type); found != state._readers.end()) return found->second.func(reader);
+    if (type.IsEnum()) {
+        const auto& intReader = state._readers.at(&Int32Type());
+        const std::int32_t number = intReader.builtin ? Detail::ReadVarInt(reader)
+                                                      : Runtime::Unbox<std::int32_t>(intReader.func(reader));
+        return type.Enum()->box(static_cast<std::uint64_t>(static_cast<std::int64_t>(number)));
+    }
+    if (IsGenericList(type)) {
+        Detail::NoteListType(type);
+        Object list = type.List()->fixedSize ? Object() : type.CreateDefault();
+        ReadList(reader, list, *type.GenericArguments().front());
+        return list;
+    }
+    if (!IsRecordType(type))
+        throw Runtime::NotSupportedError("Serialization.ReadObject(" + type.Name() + ") readFunc not found");
+    return ReadRecord(reader, type);
+}
+
+void Serialization::WriteList(BinaryWriter& writer, const Object& list, const Type& elementType) {
+    Ready();
+    if (!list) {
+        Detail::WriteVarUInt(writer, 0);
+        return;
+    }
+    const Runtime::ListOps* ops = list.GetType()->List();
+    if (ops == nullptr) throw Runtime::ArgumentError("Serialization.WriteList: a " + list.GetType()->Name() + " is no list");
+    const std::size_t count = ops->count(list.Address());
+    Detail::WriteVarUInt(writer, static_cast<std::uint32_t>(count));
+    for (std::size_t i = 0; i < count; ++i) WriteObject(writer, ops->get(list.Address(), i), elementType);
+}
+
+void Serialization::ReadList(BinaryReader& reader, Object& list, const Type& elementType) {
+    Ready();
+    const bool reuse = list && list.GetType()->List() != nullptr && !list.GetType()->List()->fixedSize;
+    if (reuse) {
+        list.GetType()->List()->clear(list.Address());
+    } else {
+        list = Detail::NewGrowableList(elementType);
+    }
+    const Runtime::ListOps& ops = *list.GetType()->List();
+    const std::int32_t count = Detail::ReadVarInt(reader);
+    if (count <= 0) return;
+    // Items are added one at a time after their bytes are read, so the end of the stream stops a
+    // damaged count; the bound is for items that take no bytes (records without members).
+    Detail::RequireItems(reader, count, 1);
+    for (std::int32_t i = 0; i < count; ++i) ops.add(list.Address(), ReadObject(reader, elementType));
+}
+
+void Serialization::Register(const Type& type, WriteFunc writeFunc, ReadFunc readFunc) {
+    Registry& state = Ready();
+    state._writers.insert_or_assign(&type, WriterEntry{std::move(writeFunc), false});
+    state._readers.insert_or_assign(&type, ReaderEntry{std::move(readFunc), false});
+    ++state.version;
+}
+
+}  // namespace Tessel::Data
