@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace Pack {
 
@@ -16,11 +17,18 @@ struct PackOptions {
     std::string version;
     std::filesystem::path out;
     std::string package = "DefaultPackage";
+    // With a key (an Ed25519 private key in PEM), every asset whose location matches one of `sign`
+    // (tag-file globs) gets its detached signature as a second asset beside it, at its location plus
+    // ".sig", with the signed asset's tags.
+    std::filesystem::path signKey;
+    std::vector<std::string> sign;
 };
 
 // Returns the manifest written. Raises Runtime::ArgumentError for bad options (a missing folder or
 // file, a version or package name that cannot be a file name, an output that is a file or a folder
-// holding something other than an earlier package), Runtime::FormatError for a bad tags file, and
+// holding something other than an earlier package, a sign glob without a key or a key without one, a
+// sign glob that matches no asset, a signature location that an asset already takes),
+// Signature::SignatureError for a key that cannot sign, Runtime::FormatError for a bad tags file, and
 // Runtime::IOError when reading or writing fails; --out is then left as it was.
 Assets::Manifest BuildPackage(const PackOptions& options);
 
