@@ -7,9 +7,9 @@
 namespace {
 
 struct MappedMark {
-    MappedMark() { ::setenv("TESSEL_MARKED_MODULE_MAPPED", "1", 1); }
+    MappedMark() { ::setenv(MARK_VARIABLE, "1", 1); }
 } mappedMark;
 
 }  // namespace
 
-TESSEL_MODULE_INIT { Runtime::RegisterAssembly("Tests.Marked"); }
+TESSEL_MODULE_INIT { Runtime::RegisterAssembly(MARK_NAME); }
