@@ -12,6 +12,8 @@ packages=(
   clang libclang-rt-14-dev llvm
   # benchmarks only: the peer libraries measured beside ours
   libprotobuf-dev protobuf-compiler libtbb-dev libfast-float-dev
+  # benchmarks only: libcsv, the streaming C CSV parser read beside our sheet reader
+  libcsv-dev
 )
 
 missing=()

@@ -28,9 +28,9 @@ void AotMgr::StartLogo() {
     isLogoEnd = false;
     // The first scene must set the logo; without it the launcher cannot start, and says why.
     if (logo == nullptr) throw Runtime::NullReferenceError("the launcher has no logo to animate");
-    Tween::ScaleFrom(*logo, Engine::Vector3::One(1), Engine::Vector3::One(0.5f), 2.0).OnComplete([this] {
-        isLogoEnd = true;
-    });
+    // The callback is the launcher's: it is dropped unseen if the launcher goes before the logo does.
+    Tween::ScaleFrom(*logo, Engine::Vector3::One(1), Engine::Vector3::One(0.5f), 2.0)
+        .OnComplete(TaskLifetime(), [this] { isLogoEnd = true; });
 }
 
 namespace {

@@ -31,13 +31,13 @@ TEST(Player, ManualClockStepsScaledAndUnscaledTime) {
 TEST(Player, QuitRequestIsHonouredAtTheEndOfTheFrame) {
     auto player = MakePlayer();
     int laterSteps = 0;
-    [](int& steps) -> Tasks::FireAndForget {
+    [](Tasks::Detached, int& steps) -> Tasks::FireAndForget {
         co_await Tasks::NextFrame();
         Engine::Application::Quit();
         ++steps;  // the rest of the frame still runs
         co_await Tasks::NextFrame();
         ++steps;
-    }(laterSteps);
+    }({}, laterSteps);
     EXPECT_TRUE(player->RunFrame() == false);
     EXPECT_EQ(laterSteps, 1);
     EXPECT_TRUE(player->HasQuit());
@@ -71,10 +71,10 @@ TEST(Player, SplashWithoutStopShowsForItsDuration) {
 TEST(Player, UnobservedTaskErrorsAreLoggedAtExceptionLevel) {
     Engine::ScopedLogCapture log;
     auto player = MakePlayer();
-    []() -> Tasks::FireAndForget {
+    [](Tasks::Detached) -> Tasks::FireAndForget {
         co_await Tasks::NextFrame();
         throw std::runtime_error("lost step");
-    }();
+    }({});
     player->RunFrame();
     EXPECT_TRUE(log->Contains(Engine::LogLevel::Exception, "lost step"));
 }

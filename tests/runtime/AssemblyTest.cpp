@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstddef>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -76,6 +80,59 @@ TEST(Assembly, TypesWhoseBaseIsNotRegisteredFailTheListingInPart) {
     // Once the base is registered (its module loaded), the same listing succeeds.
     Runtime::RegisterAssembly("Tests.PartialLoad.Base").Class<Missing>("Tests.Missing");
     EXPECT_EQ(assembly.GetTypes().size(), 10U);
+}
+
+template <int N>
+struct Sample {
+    int value = N;
+    std::vector<int> more;
+};
+template <int N>
+struct Derived : Sample<N> {};
+
+// Registers pairs of types, the derived one first so that some listings see its base missing.
+template <int... N>
+void RegisterSamples(std::integer_sequence<int, N...>) {
+    (
+        [] {
+            auto& assembly = Runtime::RegisterAssembly("Tests.Threads." + std::to_string(N));
+            assembly.template Class<Derived<N>>("Tests.Derived" + std::to_string(N)).template Base<Sample<N>>();
+            assembly.template Class<Sample<N>>("Tests.Sample" + std::to_string(N))
+                .Field("value", &Sample<N>::value)
+                .Field("more", &Sample<N>::more);
+        }(),
+        ...);
+}
+
+// Reflection reads may run on any thread while the main thread registers: every listing is a snapshot
+// of whole registrations (the thread-sanitizer build checks the reads).
+TEST(Assembly, ListingsOnAnotherThreadWhileAssembliesAreRegisteredSeeWholeTypes) {
+    std::atomic<bool> started{false}, done{false};
+    std::size_t fieldsSeen = 0;
+    std::thread reader([&] {
+        started = true;
+        while (!done) {
+            for (const Assembly* assembly : Runtime::LoadedAssemblies()) {
+                std::vector<const Type*> types;
+                try {
+                    types = assembly->GetTypes();
+                } catch (const Runtime::ReflectionTypeLoadError& error) {
+                    types = error.Types();
+                }
+                for (const Type* type : types) {
+                    if (type == nullptr) continue;
+                    EXPECT_FALSE(type->FullName().empty());
+                    fieldsSeen += type->GetFields(Runtime::BindingFlags::Instance | Runtime::BindingFlags::Public).size();
+                }
+            }
+        }
+    });
+    while (!started) {
+    }
+    RegisterSamples(std::make_integer_sequence<int, 24>());
+    done = true;
+    reader.join();
+    EXPECT_EQ(Runtime::FindAssembly("Tests.Threads.23")->GetTypes().size(), 2U);
 }
 
 }  // namespace

@@ -312,4 +312,62 @@ TEST_F(Registration, InterfacesHaveNoBaseAndAreFoundUpTheChain) {
     EXPECT_EQ(Unbox<std::shared_ptr<Special>>(TypeOf<Special>().CreateDefault())->Key(), 1);
 }
 
+// Interfaces that are not the first base of a record, and an interface of an interface: a record seen
+// through any of them is its own part of that interface, as through a base.
+struct Named {
+    virtual ~Named() = default;
+    virtual std::string Label() const = 0;
+};
+struct Keyed : Named {
+    virtual int Key() const = 0;
+};
+struct Padding {
+    virtual ~Padding() = default;
+    double pad = 0.5;
+};
+struct Item : Padding, Keyed {
+    int key = 5;
+    int Key() const override { return key; }
+    std::string Label() const override { return "item " + std::to_string(key); }
+};
+struct Special : Item {};
+struct Holder {
+    std::shared_ptr<Keyed> keyed;
+    std::shared_ptr<Named> named;
+};
+
+TEST_F(Registration, RecordsAreSeenThroughEveryInterfaceTheyImplement) {
+    auto& assembly = Runtime::RegisterAssembly("Tests.InterfaceCasts");
+    assembly.Interface<Named>("Tests.Named");
+    assembly.Interface<Keyed>("Tests.Keyed").Interface<Named>();
+    assembly.Class<Padding>("Tests.Padding").Field("pad", &Padding::pad);
+    assembly.Class<Item>("Tests.Item").Base<Padding>().Interface<Keyed>();
+    assembly.Class<Special>("Tests.Special").Base<Item>();
+    assembly.Class<Holder>("Tests.Holder").Field("keyed", &Holder::keyed).Field("named", &Holder::named);
+
+    auto special = std::make_shared<Special>();
+    special->key = 9;
+    const Object boxed = Box(special);
+    ASSERT_TRUE(boxed.GetType()->Implements(TypeOf<Named>()));
+    const auto keyed = Unbox<std::shared_ptr<Keyed>>(boxed);
+    EXPECT_EQ(keyed.get(), static_cast<Keyed*>(special.get()));
+    EXPECT_EQ(keyed->Key(), 9);
+    EXPECT_EQ(Unbox<std::shared_ptr<Named>>(boxed)->Label(), "item 9");
+    EXPECT_EQ(Unbox<std::shared_ptr<Padding>>(boxed)->pad, 0.5);
+
+    Holder holder;
+    const Object target = Box(std::shared_ptr<Holder>(std::shared_ptr<Holder>{}, &holder));
+    TypeOf<Holder>().GetField("keyed", BindingFlags::Instance | BindingFlags::Public)->SetValue(target, boxed);
+    TypeOf<Holder>().GetField("named", BindingFlags::Instance | BindingFlags::Public)->SetValue(target, boxed);
+    EXPECT_EQ(holder.keyed.get(), static_cast<Keyed*>(special.get()));
+    EXPECT_EQ(holder.named.get(), static_cast<Named*>(special.get()));
+
+    // A record that does not implement the interface is still refused.
+    EXPECT_THROW(Unbox<std::shared_ptr<Keyed>>(Box(std::make_shared<Hero>())), Runtime::InvalidCastError);
+    EXPECT_THROW(TypeOf<Holder>()
+                     .GetField("keyed", BindingFlags::Instance | BindingFlags::Public)
+                     ->SetValue(target, Box(std::make_shared<Hero>())),
+                 Runtime::ArgumentError);
+}
+
 }  // namespace

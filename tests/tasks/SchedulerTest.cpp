@@ -45,15 +45,15 @@ TEST_F(SchedulerTest, FrameAndTimeDelaysEndOnTheirUpdate) {
     }
 }
 
-Tasks::FireAndForget Chain(std::vector<int>& order, int depth) {
+Tasks::FireAndForget Chain(Tasks::Detached, std::vector<int>& order, int depth) {
     co_await Tasks::NextFrame();
     order.push_back(depth);
-    if (depth < 3) Chain(order, depth + 1);
+    if (depth < 3) Chain({}, order, depth + 1);
 }
 
 TEST_F(SchedulerTest, WaitsAddedWhileResumingAreTestedOnTheNextUpdate) {
     std::vector<int> order;
-    Chain(order, 1);
+    Chain({}, order, 1);
     scheduler.Update(0);
     EXPECT_EQ(order, (std::vector<int>{1}));
     scheduler.Update(0);
@@ -63,9 +63,9 @@ TEST_F(SchedulerTest, WaitsAddedWhileResumingAreTestedOnTheNextUpdate) {
 
 TEST_F(SchedulerTest, ConditionIsTestedOncePerUpdate) {
     int tests = 0;
-    [](int& count) -> Tasks::FireAndForget {
+    [](Tasks::Detached, int& count) -> Tasks::FireAndForget {
         co_await Tasks::WaitUntil([&count] { return ++count >= 4; });
-    }(tests);
+    }({}, tests);
     EXPECT_EQ(tests, 1);  // tested once when the wait begins
     scheduler.Update(0);
     scheduler.Update(0);

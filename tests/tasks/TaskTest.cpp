@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -23,7 +24,7 @@ protected:
     void SetUp() override {
         Tasks::Scheduler::SetCurrent(&scheduler);
         Counted::alive = 0;
-        Tasks::SetUnobservedErrorHandler([this](std::exception_ptr e) {
+        scheduler.SetUnobservedErrorHandler([this](std::exception_ptr e) {
             try {
                 std::rethrow_exception(e);
             } catch (const std::exception& error) {
@@ -31,15 +32,12 @@ protected:
             }
         });
     }
-    void TearDown() override {
-        Tasks::SetUnobservedErrorHandler({});
-        Tasks::Scheduler::SetCurrent(nullptr);
-    }
+    void TearDown() override { Tasks::Scheduler::SetCurrent(nullptr); }
     Tasks::Scheduler scheduler;
     std::vector<std::string> unobserved;
 };
 
-Tasks::FireAndForget WaitThenMark(std::vector<std::string>& trace, bool& gate) {
+Tasks::FireAndForget WaitThenMark(Tasks::Detached, std::vector<std::string>& trace, bool& gate) {
     trace.push_back("started");
     co_await Tasks::WaitUntil([&] { return gate; });
     trace.push_back("resumed");
@@ -48,7 +46,7 @@ Tasks::FireAndForget WaitThenMark(std::vector<std::string>& trace, bool& gate) {
 TEST_F(TaskTest, FireAndForgetRunsUpToItsFirstWaitBeforeTheCallReturns) {
     std::vector<std::string> trace;
     bool gate = false;
-    WaitThenMark(trace, gate);
+    WaitThenMark({}, trace, gate);
     trace.push_back("returned");
     EXPECT_EQ(trace, (std::vector<std::string>{"started", "returned"}));
     scheduler.Update(0.1);
@@ -62,7 +60,7 @@ TEST_F(TaskTest, FireAndForgetRunsUpToItsFirstWaitBeforeTheCallReturns) {
 TEST_F(TaskTest, ConditionThatAlreadyHoldsDoesNotWait) {
     std::vector<std::string> trace;
     bool gate = true;
-    WaitThenMark(trace, gate);
+    WaitThenMark({}, trace, gate);
     EXPECT_EQ(trace, (std::vector<std::string>{"started", "resumed"}));
 }
 
@@ -78,6 +76,44 @@ TEST_F(TaskTest, ErrorEscapingAFireAndForgetGoesToTheUnobservedHandler) {
     EXPECT_EQ(unobserved, (std::vector<std::string>{"step failed"}));
 }
 
+// A condition that holds off once, then raises `message`.
+std::function<bool()> FailsOnSecondTest(std::string message) {
+    return [message, tests = 0]() mutable {
+        if (++tests == 2) throw std::runtime_error(message);
+        return false;
+    };
+}
+
+Tasks::Task<> WaitOn(std::function<bool()> condition) { co_await Tasks::WaitUntil(std::move(condition)); }
+
+Tasks::FireAndForget Step(Tasks::Detached, std::vector<std::string>& trace, std::string name,
+                          Tasks::Task<> wait) {
+    try {
+        co_await std::move(wait);
+        trace.push_back(name + " resumed");
+    } catch (const std::exception& error) {
+        trace.push_back(name + " caught " + error.what());
+    }
+}
+
+TEST_F(TaskTest, AConditionThatThrowsFailsItsOwnTaskAndEveryOtherWaitIsKept) {
+    std::vector<std::string> trace;
+    [](Tasks::Detached) -> Tasks::FireAndForget {
+        co_await Tasks::WaitUntil(FailsOnSecondTest("unobserved condition"));
+    }({});
+    Step({}, trace, "awaited", WaitOn(FailsOnSecondTest("awaited condition")));
+    Step({}, trace, "next", WaitOn([tests = 0]() mutable { return ++tests == 2; }));
+    Step({}, trace, "forever", WaitOn([] { return false; }));
+    EXPECT_EQ(scheduler.PendingCount(), 4u);
+
+    scheduler.Update(0);
+    EXPECT_EQ(unobserved, (std::vector<std::string>{"unobserved condition"}));
+    EXPECT_EQ(trace, (std::vector<std::string>{"awaited caught awaited condition", "next resumed"}));
+    EXPECT_EQ(scheduler.PendingCount(), 1u);
+    scheduler.Update(0);
+    EXPECT_EQ(scheduler.PendingCount(), 1u) << "the wait behind the failures is still tested";
+}
+
 Tasks::Task<int> Twice(int value) {
     co_await Tasks::NextFrame();
     co_return value * 2;
@@ -88,7 +124,7 @@ Tasks::Task<> FailsLater() {
     throw std::invalid_argument("bad input");
 }
 
-Tasks::FireAndForget AwaitResults(std::vector<std::string>& trace) {
+Tasks::FireAndForget AwaitResults(Tasks::Detached, std::vector<std::string>& trace) {
     int result = co_await Twice(21);
     trace.push_back(std::to_string(result));
     try {
@@ -100,7 +136,7 @@ Tasks::FireAndForget AwaitResults(std::vector<std::string>& trace) {
 
 TEST_F(TaskTest, AwaitedTaskGivesItsResultAndRethrowsItsError) {
     std::vector<std::string> trace;
-    AwaitResults(trace);
+    AwaitResults({}, trace);
     scheduler.Update(0);
     EXPECT_EQ(trace, (std::vector<std::string>{"42"}));
     scheduler.Update(0);
@@ -120,8 +156,8 @@ TEST_F(TaskTest, LongChainsOfFinishedTasksDoNotGrowTheStack) {
 }
 
 struct Owner {
-    Tasks::Lifetime lifetime;
-    Tasks::Lifetime& TaskLifetime() { return lifetime; }
+    mutable Tasks::Lifetime lifetime;
+    Tasks::Lifetime& TaskLifetime() const { return lifetime; }
     int resumed = 0;
 
     Tasks::FireAndForget WaitForever() {

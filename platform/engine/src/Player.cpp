@@ -18,7 +18,7 @@ Player::Player(PlayerSettings settings, std::unique_ptr<Clock> clock)
     previous_ = current.exchange(this);
     previousScheduler_ = Tasks::Scheduler::TryCurrent();
     Tasks::Scheduler::SetCurrent(&scheduler_);
-    Tasks::SetUnobservedErrorHandler([](std::exception_ptr error) { Log::Exception(error); });
+    scheduler_.SetUnobservedErrorHandler([](std::exception_ptr error) { Log::Exception(error); });
 }
 
 Player::~Player() {
@@ -30,7 +30,6 @@ Player::~Player() {
     if (Tasks::Scheduler::TryCurrent() == &scheduler_) Tasks::Scheduler::SetCurrent(previousScheduler_);
     Player* self = this;
     current.compare_exchange_strong(self, previous_);
-    if (current.load() == nullptr) Tasks::SetUnobservedErrorHandler({});
 }
 
 Player& Player::Current() {
@@ -58,11 +57,19 @@ bool Player::RunFrame() {
 
     splash_.Update(unscaled);
 
-    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->Update(time_);
-    scheduler_.Update(time_.deltaTime);
-
-    for (const auto& scene : scenes_.LoadedScenes())
-        for (std::size_t i = 0; i < scene->Objects().size(); ++i) scene->Objects()[i]->RunGui();
+    {
+        SceneManager::Pass update(&scenes_);
+        for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->Update(time_);
+        scheduler_.Update(time_.deltaTime);
+    }
+    {
+        // Objects created during the pass have their first GUI call in the next one.
+        SceneManager::Pass gui(&scenes_);
+        for (const auto& scene : scenes_.LoadedScenes()) {
+            const std::size_t count = scene->Objects().size();
+            for (std::size_t i = 0; i < count; ++i) scene->Objects()[i]->RunGui();
+        }
+    }
 
     scenes_.ProcessPendingLoads();
     if (quitRequested_) quit_ = true;

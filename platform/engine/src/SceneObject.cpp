@@ -2,28 +2,52 @@
 
 #include "engine/EngineTypes.h"
 #include "engine/Log.h"
+#include "engine/SceneManager.h"
 
 #include "runtime/Errors.h"
 #include "runtime/Object.h"
 
+#include <exception>
+#include <string_view>
+
 namespace Engine {
+namespace {
+
+// Runs one event of a component. Whatever it raises is the engine's to report; the pass goes on.
+template <class Event>
+void Dispatch(std::string_view event, Event&& run) noexcept {
+    try {
+        try {
+            run();
+        } catch (const std::exception& error) {
+            Log::Exception(error);
+        } catch (...) {
+            Log::Write(LogLevel::Exception, "error of unknown kind in a " + std::string(event) + " event");
+        }
+    } catch (...) {
+        // Not even the report could be written (out of memory): the event is still over.
+    }
+}
+
+}  // namespace
 
 SceneObject::~SceneObject() { Destroy(); }
+
+SceneManager* SceneObject::Manager() const { return scene_ != nullptr ? scene_->manager_ : nullptr; }
+
+void SceneObject::RefuseComponent() const {
+    throw Runtime::InvalidOperationError("cannot add a component to the object '" + name_ + "': it is destroyed");
+}
 
 void SceneObject::Create(Behaviour& component) {
     if (component.created_ || component.destroyed_) return;
     component.created_ = true;
-    // An error in a creation event is the engine's to report; the other components still get theirs.
-    try {
-        component.OnCreate();
-    } catch (const std::exception& error) {
-        Log::Exception(error);
-    } catch (...) {
-        Log::Write(LogLevel::Exception, "error of unknown kind in a creation event");
-    }
+    SceneManager::Pass pass(Manager());
+    Dispatch("creation", [&] { component.OnCreate(); });
 }
 
 void SceneObject::Attach(std::shared_ptr<Behaviour> component) {
+    if (destroyed_) RefuseComponent();
     Behaviour& added = *component;
     added.owner_ = this;
     components_.push_back(std::move(component));
@@ -45,18 +69,17 @@ void SceneObject::Activate() {
     if (active_ || destroyed_) return;
     active_ = true;
     // Index loop: a creation event may add components.
-    for (std::size_t i = 0; i < components_.size(); ++i) Create(*components_[i]);
+    for (std::size_t i = 0; i < components_.size() && !destroyed_; ++i) Create(*components_[i]);
 }
 
 void SceneObject::RunGui() {
-    for (std::size_t i = 0; i < components_.size(); ++i) {
+    SceneManager::Pass pass(Manager());
+    // Components added during the pass have their first GUI call in the next one.
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count && !destroyed_; ++i) {
         auto& component = *components_[i];
         if (!component.created_ || component.destroyed_) continue;
-        try {
-            component.OnGui();
-        } catch (const std::exception& error) {
-            Log::Exception(error);
-        }
+        Dispatch("GUI", [&] { component.OnGui(); });
     }
 }
 
@@ -64,17 +87,14 @@ void SceneObject::Destroy() {
     if (destroyed_) return;
     destroyed_ = true;
     active_ = false;
-    for (auto& component : components_) {
-        component->destroyed_ = true;
-        if (component->created_) {
-            try {
-                component->OnDestroy();
-            } catch (const std::exception& error) {
-                Log::Exception(error);
-            }
-        }
+    SceneManager::Pass pass(Manager());
+    // No component can join from here on (AddComponent refuses), so the list stays as it is.
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        auto& component = *components_[i];
+        component.destroyed_ = true;
+        if (component.created_) Dispatch("destruction", [&] { component.OnDestroy(); });
         // Pending steps of the component end here, before it is freed: none can resume on it later.
-        component->lifetime_.End();
+        component.lifetime_.End();
     }
     components_.clear();
 }

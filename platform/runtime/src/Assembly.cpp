@@ -34,7 +34,12 @@ const Assembly* StandardLibrary() noexcept {
     return facade;
 }
 
-// Filled on the main thread (module init functions run there); nothing locks it.
+std::unique_lock<std::recursive_mutex> LockRegistry() {
+    static auto* const lock = new std::recursive_mutex;  // immortal, like the registry it guards
+    return std::unique_lock(*lock);
+}
+
+// Filled on the main thread (module init functions run there), under the registry lock.
 std::vector<Assembly*>& LoadOrder() {
     static auto* const loaded = [] {
         auto* order = new std::vector<Assembly*>;
@@ -59,13 +64,16 @@ std::string Assembly::FullName() const {
     return name + ", Version=" + version + ", Culture=neutral, PublicKeyToken=null";
 }
 
-const std::vector<const Type*>& Assembly::RegisteredTypes() const {
+std::vector<const Type*> Assembly::RegisteredTypes() const {
+    const auto lock = Detail::LockRegistry();
     Detail::LoadOrder();  // lists the built-in types in the core library
     return types;
 }
 
 std::vector<const Type*> Assembly::GetTypes() const {
-    const auto& registered = RegisteredTypes();
+    // Held while the bases are looked at too: one of them may be in the middle of its registration.
+    const auto lock = Detail::LockRegistry();
+    const auto registered = RegisteredTypes();
     std::vector<const Type*> listing;
     std::vector<std::string> failures;
     listing.reserve(registered.size());
@@ -101,6 +109,7 @@ TypeSetup Assembly::Begin(TypeSetup setup, TypeKind kind, std::string_view fullN
 }
 
 Assembly& RegisterAssembly(std::string_view name, std::string_view version) {
+    const auto lock = Detail::LockRegistry();
     if (name.empty()) throw ArgumentError("an assembly needs a name");
     if (name.find(',') != std::string_view::npos)
         throw ArgumentError("an assembly name cannot hold a comma: '" + std::string(name) + "'");
@@ -112,11 +121,13 @@ Assembly& RegisterAssembly(std::string_view name, std::string_view version) {
 }
 
 std::vector<const Assembly*> LoadedAssemblies() {
+    const auto lock = Detail::LockRegistry();
     const auto& loaded = Detail::LoadOrder();
     return {loaded.begin(), loaded.end()};
 }
 
 const Assembly* FindAssembly(std::string_view name) noexcept {
+    const auto lock = Detail::LockRegistry();
     for (const Assembly* assembly : Detail::LoadOrder())
         if (assembly->Name() == name) return assembly;
     return nullptr;

@@ -152,6 +152,14 @@ Object Type::CreateArray(std::size_t length) const {
 void* Type::CastTo(void* object, const Type& target) const noexcept {
     for (const Type* type = this; type != nullptr; type = type->baseType) {
         if (type == &target) return object;
+        if (target.IsInterface()) {
+            for (std::size_t i = 0; i < type->interfaces.size(); ++i) {
+                const Type* listed = type->interfaces[i];
+                if (type->interfaceCasts[i] == nullptr || (listed != &target && !listed->Implements(target)))
+                    continue;
+                if (void* part = listed->CastTo(type->interfaceCasts[i](object), target)) return part;
+            }
+        }
         if (type->toBase == nullptr) return nullptr;
         object = type->toBase(object);
     }
@@ -212,8 +220,9 @@ TypeSetup& TypeSetup::Base(const Type* base, void* (*toBase)(void*)) {
     type.toBase = toBase;
     return *this;
 }
-TypeSetup& TypeSetup::AddInterface(const Type& interfaceType) {
+TypeSetup& TypeSetup::AddInterface(const Type& interfaceType, void* (*toInterface)(void*)) {
     type.interfaces.push_back(&interfaceType);
+    type.interfaceCasts.push_back(toInterface);
     return *this;
 }
 TypeSetup& TypeSetup::GenericArguments(std::vector<const Type*> arguments) {

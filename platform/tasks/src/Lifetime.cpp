@@ -5,10 +5,14 @@
 namespace Tasks {
 
 void Lifetime::End() {
-    // A destroyed frame unbinds itself, so take the list first.
-    auto frames = std::move(frames_);
-    frames_.clear();
-    for (auto frame : frames) frame.destroy();
+    alive_.reset();
+    // A destroyed frame unbinds itself, and destroying one may end others (a frame that holds a task
+    // bound here): take one frame at a time from the back.
+    while (!frames_.empty()) {
+        auto frame = frames_.back();
+        frames_.pop_back();
+        frame.destroy();
+    }
 }
 
 void Lifetime::Bind(std::coroutine_handle<> frame) { frames_.push_back(frame); }

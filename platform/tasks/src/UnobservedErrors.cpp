@@ -1,15 +1,11 @@
 #include "tasks/UnobservedErrors.h"
 
+#include "tasks/Scheduler.h"
+
 #include <cstdio>
-#include <utility>
 
 namespace Tasks {
 namespace {
-
-UnobservedErrorHandler& Handler() {
-    static UnobservedErrorHandler handler;
-    return handler;
-}
 
 void WriteToStderr(std::exception_ptr error) {
     try {
@@ -23,12 +19,11 @@ void WriteToStderr(std::exception_ptr error) {
 
 }  // namespace
 
-void SetUnobservedErrorHandler(UnobservedErrorHandler handler) { Handler() = std::move(handler); }
-
 void ReportUnobservedError(std::exception_ptr error) noexcept {
     try {
-        if (Handler()) {
-            Handler()(error);
+        Scheduler* scheduler = Scheduler::TryCurrent();
+        if (scheduler != nullptr && scheduler->UnobservedErrors()) {
+            scheduler->UnobservedErrors()(error);
         } else {
             WriteToStderr(error);
         }

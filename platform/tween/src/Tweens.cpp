@@ -20,6 +20,8 @@ void TweenRunner::Update(const Engine::FrameTime& time) {
     running_.clear();
     std::vector<std::shared_ptr<ScaleTween>> finished;
     for (auto& tween : running) {
+        // A callback whose owner has gone releases what it holds at once.
+        if (tween->onComplete_ && tween->owner_.expired()) tween->onComplete_ = nullptr;
         auto target = tween->target_.lock();
         if (!target || target->IsDestroyed()) continue;
         tween->elapsed_ += time.deltaTime;
@@ -31,8 +33,11 @@ void TweenRunner::Update(const Engine::FrameTime& time) {
             running_.push_back(tween);
         }
     }
-    for (auto& tween : finished)
-        if (tween->onComplete_) tween->onComplete_();
+    for (auto& tween : finished) {
+        // An earlier completion of this pass may have ended the owner.
+        auto callback = std::move(tween->onComplete_);
+        if (callback && !tween->owner_.expired()) callback();
+    }
 }
 
 ScaleTween& ScaleFrom(Engine::RectTransform& transform, Engine::Vector3 to, Engine::Vector3 from,

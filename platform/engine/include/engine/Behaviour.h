@@ -1,6 +1,7 @@
 // A component of a scene object. The engine calls its events: creation when its object becomes part of a
-// loaded scene, the GUI pass once per frame, destruction when its object goes. Member coroutines of a
-// component are bound to its task lifetime and end with it.
+// loaded scene, the GUI pass once per frame, destruction when its object goes. An error an event raises,
+// of any kind, is logged at exception level and goes no further. Member coroutines of a component (const
+// ones too) are bound to its task lifetime and end with it.
 #pragma once
 
 #include "tasks/Lifetime.h"
@@ -18,7 +19,8 @@ public:
 
     SceneObject& Owner() const { return *owner_; }
     bool IsDestroyed() const { return destroyed_; }
-    Tasks::Lifetime& TaskLifetime() { return lifetime_; }
+    // Const, so that const member coroutines bind as well: ending a lifetime is not a change of state.
+    Tasks::Lifetime& TaskLifetime() const { return lifetime_; }
 
 protected:
     virtual void OnCreate() {}
@@ -28,7 +30,7 @@ protected:
 private:
     friend class SceneObject;
     SceneObject* owner_ = nullptr;
-    Tasks::Lifetime lifetime_;
+    mutable Tasks::Lifetime lifetime_;
     bool created_ = false;
     bool destroyed_ = false;
 };

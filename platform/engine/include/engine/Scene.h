@@ -10,6 +10,8 @@
 
 namespace Engine {
 
+class SceneManager;
+
 // Appended to a scene's location to name its file in a package.
 inline constexpr std::string_view SceneFileExtension = ".scene";
 
@@ -29,11 +31,13 @@ public:
 private:
     friend class SceneManager;
     friend class Player;
+    friend class SceneObject;
     void Load();
     void Unload();
 
     std::string name_;
     std::vector<std::shared_ptr<SceneObject>> objects_;
+    SceneManager* manager_ = nullptr;  // while loaded
     bool loaded_ = false;
 };
 

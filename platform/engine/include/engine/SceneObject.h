@@ -17,6 +17,7 @@ class Type;
 namespace Engine {
 
 class Scene;
+class SceneManager;
 
 class SceneObject : public std::enable_shared_from_this<SceneObject> {
 public:
@@ -30,9 +31,11 @@ public:
     bool IsDestroyed() const { return destroyed_; }
 
     // Adds a component. On an object of a loaded scene its creation event runs at once; otherwise it runs
-    // when the scene is loaded, after the scene's data (public fields) has been set.
+    // when the scene is loaded, after the scene's data (public fields) has been set. Raises
+    // Runtime::InvalidOperationError on an object that is destroyed or being destroyed.
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
+        if (destroyed_) RefuseComponent();
         auto component = std::make_shared<T>(std::forward<Args>(args)...);
         T& added = *component;
         Attach(std::move(component));
@@ -59,12 +62,17 @@ private:
     void Activate();
     void Destroy();
     void RunGui();
-    static void Create(Behaviour& component);
+    void Create(Behaviour& component);
+    // Raises InvalidOperationError when the object is destroyed or being destroyed.
     void Attach(std::shared_ptr<Behaviour> component);
+    [[noreturn]] void RefuseComponent() const;
+    // The scene manager whose scene holds this object, or null.
+    SceneManager* Manager() const;
 
     std::string name_;
     RectTransform transform_;
     std::vector<std::shared_ptr<Behaviour>> components_;
+    Scene* scene_ = nullptr;
     bool active_ = false;
     bool destroyed_ = false;
 };

@@ -3,12 +3,15 @@
 // registration order. The process keeps its assemblies in load order: the runtime's own two first
 // (the core library "corelib" and the standard-library facade "stdlib"), then each module as its init
 // function registers it. A module registers from one explicit init function, never from static
-// initialisers, which linkers drop from static libraries. Registration runs on the main thread.
+// initialisers, which linkers drop from static libraries. Registration runs on the main thread; the
+// listings may be read on any thread meanwhile: each one is a snapshot, and a type shows in it only
+// once the statement that registers it (the builder chain) has ended.
 #pragma once
 
 #include "runtime/TypeBuilder.h"
 #include "runtime/TypeOf.h"
 
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -17,8 +20,12 @@
 namespace Runtime {
 
 namespace Detail {
-// The loaded assemblies in load order, the runtime's own two first.
+// The loaded assemblies in load order, the runtime's own two first. Read and written under the
+// registry lock.
 std::vector<Assembly*>& LoadOrder();
+// The registry lock: it guards the load order and every assembly's type list, and a registration
+// holds it for the life of its builder, so no reader sees a type half filled in.
+std::unique_lock<std::recursive_mutex> LockRegistry();
 }  // namespace Detail
 
 class Assembly {
@@ -31,7 +38,7 @@ public:
     std::string FullName() const;
 
     // Every type registered here, in registration order, whether it can be loaded or not.
-    const std::vector<const Type*>& RegisteredTypes() const;
+    std::vector<const Type*> RegisteredTypes() const;
 
     // The types in registration order. A type whose base type or interface is not defined (its module
     // is not loaded, or it was never registered) cannot be loaded: then the whole listing fails with
@@ -45,22 +52,27 @@ public:
     template <class T>
     ClassBuilder<T> Class(std::string_view fullName) {
         static_assert(std::is_class_v<T>, "Class<T>() registers a class");
-        return ClassBuilder<T>(Begin(TypeSetup::Edit(TypeOf<T>()), TypeKind::Class, fullName));
+        auto lock = Detail::LockRegistry();
+        return ClassBuilder<T>(Begin(TypeSetup::Edit(TypeOf<T>()), TypeKind::Class, fullName), std::move(lock));
     }
     template <class T>
     ClassBuilder<T> Struct(std::string_view fullName) {
         static_assert(std::is_class_v<T>, "Struct<T>() registers a class");
-        return ClassBuilder<T>(Begin(TypeSetup::Edit(TypeOf<T>()), TypeKind::Struct, fullName));
+        auto lock = Detail::LockRegistry();
+        return ClassBuilder<T>(Begin(TypeSetup::Edit(TypeOf<T>()), TypeKind::Struct, fullName), std::move(lock));
     }
     template <class T>
     ClassBuilder<T> Interface(std::string_view fullName) {
         static_assert(std::is_class_v<T>, "Interface<T>() registers a class");
-        return ClassBuilder<T>(Begin(TypeSetup::Edit(TypeOf<T>()), TypeKind::Interface, fullName));
+        auto lock = Detail::LockRegistry();
+        return ClassBuilder<T>(Begin(TypeSetup::Edit(TypeOf<T>()), TypeKind::Interface, fullName),
+                               std::move(lock));
     }
     template <class E>
     EnumBuilder<E> Enum(std::string_view fullName) {
         static_assert(std::is_enum_v<E>, "Enum<E>() registers an enumeration");
-        return EnumBuilder<E>(Begin(TypeSetup::Edit(TypeOf<E>()), TypeKind::Enum, fullName));
+        auto lock = Detail::LockRegistry();
+        return EnumBuilder<E>(Begin(TypeSetup::Edit(TypeOf<E>()), TypeKind::Enum, fullName), std::move(lock));
     }
 
 private:

@@ -157,7 +157,8 @@ public:
     bool IsDefined() const noexcept { return isDefined; }
 
     // Moves `object`, the address of a value of this type, to the address of its `target` part, going
-    // up the registered base types. Null when `target` is not this type or one of its bases.
+    // up the registered base types and, for an interface, through the interfaces each level lists.
+    // Null when `target` is none of these, or an interface listed without a cast.
     void* CastTo(void* object, const Type& target) const noexcept;
 
     Type(const Type&) = delete;
@@ -175,6 +176,7 @@ private:
     const Type* baseType = nullptr;
     void* (*toBase)(void*) = nullptr;
     std::vector<const Type*> interfaces;
+    std::vector<void* (*)(void*)> interfaceCasts;  // one per interface; null when none is known
     std::vector<const Type*> genericArguments;
     const Type* elementType = nullptr;
     const Type* enumUnderlying = nullptr;

@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -26,7 +27,9 @@ namespace Runtime {
 template <class T>
 class ClassBuilder {
 public:
-    explicit ClassBuilder(TypeSetup setup_) : setup(setup_) {}
+    // `lock_` holds the registry until the builder ends (see Assembly.h).
+    ClassBuilder(TypeSetup setup_, std::unique_lock<std::recursive_mutex> lock_)
+        : setup(setup_), lock(std::move(lock_)) {}
 
     template <class B>
     ClassBuilder& Base() {
@@ -38,7 +41,8 @@ public:
     template <class I>
     ClassBuilder& Interface() {
         static_assert(std::is_base_of_v<I, T> && !std::is_same_v<I, T>, "Interface<I>() needs a base class of T");
-        setup.AddInterface(TypeOf<I>());
+        setup.AddInterface(TypeOf<I>(),
+                           [](void* object) -> void* { return static_cast<I*>(static_cast<T*>(object)); });
         return *this;
     }
 
@@ -97,13 +101,15 @@ private:
     }
 
     TypeSetup setup;
+    std::unique_lock<std::recursive_mutex> lock;
     MemberInfo* last = nullptr;
 };
 
 template <class E>
 class EnumBuilder {
 public:
-    explicit EnumBuilder(TypeSetup setup_) : setup(setup_) {}
+    EnumBuilder(TypeSetup setup_, std::unique_lock<std::recursive_mutex> lock_)
+        : setup(setup_), lock(std::move(lock_)) {}
 
     // The members' values may combine as bit flags.
     EnumBuilder& Flags() {
@@ -125,6 +131,7 @@ public:
 
 private:
     TypeSetup setup;
+    std::unique_lock<std::recursive_mutex> lock;
 };
 
 }  // namespace Runtime

@@ -31,7 +31,9 @@ public:
     TypeSetup& Assembly(const Runtime::Assembly* assembly);
     // `toBase` moves the address of a value of this type to its `base` part.
     TypeSetup& Base(const Type* base, void* (*toBase)(void*));
-    TypeSetup& AddInterface(const Type& interfaceType);
+    // `toInterface` moves the address of a value of this type to its `interfaceType` part; without one
+    // the type implements the interface but a value cannot be seen through it.
+    TypeSetup& AddInterface(const Type& interfaceType, void* (*toInterface)(void*) = nullptr);
     TypeSetup& GenericArguments(std::vector<const Type*> arguments);
     TypeSetup& ElementType(const Type& elementType);
     TypeSetup& Enum(const Type& underlying, const EnumOps& ops);

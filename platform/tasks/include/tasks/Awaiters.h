@@ -7,6 +7,7 @@
 
 #include <concepts>
 #include <coroutine>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -34,7 +35,11 @@ public:
         wait_.resume = handle;
         entry_ = Scheduler::Current().Add(std::move(wait_));
     }
-    void await_resume() noexcept { entry_.reset(); }
+    // Raises what the condition raised, in the waiting task.
+    void await_resume() {
+        auto entry = std::move(entry_);
+        if (entry && entry->error) std::rethrow_exception(entry->error);
+    }
 
 private:
     Wait wait_;
@@ -43,23 +48,29 @@ private:
 };
 
 // Waits until `condition` holds, testing it once per update phase. No time-out. A condition that
-// already holds does not wait at all.
+// already holds does not wait at all. A condition that throws ends the wait with its error.
 inline WaitAwaiter WaitUntil(std::function<bool()> condition) {
     bool ready = condition();
-    return WaitAwaiter(Wait{.resume = {}, .condition = std::move(condition)}, ready);
+    Wait wait;
+    wait.condition = std::move(condition);
+    return WaitAwaiter(std::move(wait), ready);
 }
 
 // Lets `frames` update phases pass (at least one).
 inline WaitAwaiter DelayFrames(std::int64_t frames) {
-    return WaitAwaiter(Wait{.resume = {}, .condition = {}, .framesLeft = frames < 1 ? 1 : frames});
+    Wait wait;
+    wait.framesLeft = frames < 1 ? 1 : frames;
+    return WaitAwaiter(std::move(wait));
 }
 
 inline WaitAwaiter NextFrame() { return DelayFrames(1); }
 
 // Waits `seconds` of scaled time, measured by the scheduler's clock.
 inline WaitAwaiter Delay(double seconds) {
-    return WaitAwaiter(Wait{.resume = {}, .condition = {}, .framesLeft = 1,
-                            .resumeAtTime = Scheduler::Current().Time() + seconds});
+    Wait wait;
+    wait.framesLeft = 1;
+    wait.resumeAtTime = Scheduler::Current().Time() + seconds;
+    return WaitAwaiter(std::move(wait));
 }
 
 // An operation that finishes on its own (a request, a scene load) and can be asked whether it has.

@@ -1,9 +1,12 @@
 // Scale tweens of rectangle transforms. A tween runs in the update phase of the current player, ends
-// with its target: a destroyed object is never written to, and its tween's completion never runs.
+// with its target: a destroyed object is never written to, and its tween's completion never runs. A
+// completion callback belongs to the owner that registered it (a component): once the owner's lifetime
+// has ended the callback is dropped without being called, even while the target lives on.
 #pragma once
 
 #include "engine/RectTransform.h"
 #include "engine/System.h"
+#include "tasks/Lifetime.h"
 #include "tween/Easing.h"
 
 #include <functional>
@@ -17,8 +20,10 @@ ScaleTween& ScaleFrom(Engine::RectTransform& transform, Engine::Vector3 to, Engi
 
 class ScaleTween {
 public:
-    // Runs `callback` once, when the tween reaches its end value.
-    ScaleTween& OnComplete(std::function<void()> callback) {
+    // Runs `callback` once, when the tween reaches its end value, if `owner` (the lifetime of the
+    // component that registers it) has not ended by then.
+    ScaleTween& OnComplete(const Tasks::Lifetime& owner, std::function<void()> callback) {
+        owner_ = owner.Token();
         onComplete_ = std::move(callback);
         return *this;
     }
@@ -29,6 +34,7 @@ private:
     std::weak_ptr<Engine::SceneObject> target_;
     Engine::Vector3 from_, to_;
     double duration_ = 0, elapsed_ = 0;
+    std::weak_ptr<const void> owner_;
     std::function<void()> onComplete_;
 };
 
