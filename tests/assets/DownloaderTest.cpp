@@ -126,7 +126,9 @@ TEST_F(DownloaderTest, MainAddressThatRefusesGivesWayToTheFallback) {
     ASSERT_EQ(update->Status(), Assets::OperationStatus::Succeeded) << update->Error();
     const Run run = Download(package);
     EXPECT_EQ(run.status, Assets::DownloadStatus::Succeeded);
-    EXPECT_EQ(server.RequestCount(), 4u);  // the manifest and three bundles, all from the fallback
+    std::string paths;
+    for (const auto& request : server.Requests()) paths += request.path + " ";
+    EXPECT_EQ(server.RequestCount(), 4u) << paths;  // the manifest and three bundles, all from the fallback
 }
 
 TEST_F(DownloaderTest, StallMeasuresSilenceSoASlowAnswerWithinTheTimeoutIsKept) {

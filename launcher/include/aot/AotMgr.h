@@ -38,6 +38,11 @@ public:
     static const Runtime::Assembly& LoadHotModule(std::span<const std::uint8_t> stored,
                                                   std::span<const std::uint8_t> signature);
 
+    // The services the package steps give the asset package manager (aot/AotMgrServices.h).
+    class RemoteServices;
+    class BuildinQueryServices;
+    class DecryptionServices;
+
 protected:
     void OnCreate() override;
 
@@ -47,9 +52,6 @@ private:
     void StartLogo();
     Tasks::FireAndForget InitConfigStart(int tryTime);
     // The asset package steps (AotMgrPackage.cpp): initialisation, version, manifest, bridge download.
-    class RemoteServices;
-    class BuildinQueryServices;
-    class DecryptionServices;
     Tasks::FireAndForget InitPackageStart();
     Tasks::FireAndForget UpdatePackageVersionAsync(std::shared_ptr<Assets::Package> package);
     Tasks::FireAndForget UpdatePackageManifest(std::shared_ptr<Assets::Package> package, std::string packageVersion);

@@ -11,19 +11,15 @@
 
 namespace Aot {
 
-inline bool HasSucceeded(const Assets::PackageOperation& operation) {
-    return operation.Status() == Assets::OperationStatus::Succeeded;
-}
-inline bool HasSucceeded(const Assets::PackageDownloader& downloader) {
-    return downloader.Status() == Assets::DownloadStatus::Succeeded;
-}
+inline bool IsSuccess(Assets::OperationStatus status) { return status == Assets::OperationStatus::Succeeded; }
+inline bool IsSuccess(Assets::DownloadStatus status) { return status == Assets::DownloadStatus::Succeeded; }
 
 template <class Op>
 Tasks::Task<bool> WaitForSuccess(std::shared_ptr<Op> operation) {
     bool succeeded = false;
     try {
         co_await Tasks::Await(operation);
-        succeeded = HasSucceeded(*operation);
+        succeeded = IsSuccess(operation->Status());
     } catch (...) {
         succeeded = false;
     }

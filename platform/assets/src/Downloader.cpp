@@ -14,7 +14,7 @@ TagDownloader::TagDownloader(std::shared_ptr<PackageState> package, std::vector<
     : package_(std::move(package)), maxConcurrent_(maxConcurrent), tries_(tries), timeout_(timeout) {
     for (auto& bundle : bundles) {
         totalBytes_ += static_cast<std::int64_t>(bundle.size);
-        waiting_.push_back({std::move(bundle), tries_, nullptr, {}, {}});
+        waiting_.push_back({std::move(bundle), tries_, nullptr, {}});
     }
     totalCount_ = static_cast<std::int32_t>(waiting_.size());
 }
@@ -34,10 +34,7 @@ void TagDownloader::StartFile(File& file, double now) {
     Http::RequestOptions options;
     // An answer longer than the manifest says can only be wrong: it ends at the byte past the size.
     options.maxBodyBytes = bundle.size;
-    if (package_->fileCache) {
-        file.download = package_->IncomingPath(bundle.name);
-        options.bodyFile = file.download;
-    }
+    if (package_->fileCache) options.bodyFile = package_->IncomingPath(bundle.name);
     const bool toFile = package_->fileCache;
     file.remote = std::make_unique<RemoteFile>(
         *package_, bundle.name, std::string(), options, timeout_,
@@ -72,7 +69,7 @@ bool TagDownloader::Step(double now) {
         if (state == RemoteFile::State::Succeeded) {
             try {
                 if (package_->fileCache) {
-                    package_->AddToCache(file.bundle, file.download);
+                    package_->AddToCache(file.bundle, *file.remote->BodyFile());
                 } else {
                     package_->memoryBundles[file.bundle.name] = std::make_shared<const std::vector<std::uint8_t>>(
                         file.remote->Request()->BodyText().begin(), file.remote->Request()->BodyText().end());

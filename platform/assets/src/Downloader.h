@@ -33,7 +33,6 @@ private:
         BundleInfo bundle;
         int triesLeft;
         std::unique_ptr<RemoteFile> remote;
-        std::filesystem::path download;
         std::string lastError;
     };
 

@@ -452,6 +452,7 @@ std::shared_ptr<PackageOperation> Package::InitialiseAsync(PlaySettings settings
     if (state_->initialised || state_->initialising)
         throw Runtime::InvalidOperationError("package '" + state_->name + "' is initialised already");
     state_->initialising = true;
+    state_->settings = settings;
     auto operation = std::make_shared<Detail::InitialiseOperation>(state_, std::move(settings));
     ManagerSystem::Current().Add(operation);
     return operation;
@@ -498,6 +499,8 @@ std::shared_ptr<PackageDownloader> Package::CreateTagDownloader(std::string_view
     }
     return std::make_shared<Detail::TagDownloader>(state_, std::move(missing), maxConcurrent, tries, timeoutSeconds);
 }
+
+const PlaySettings* Package::Settings() const { return state_->settings ? &*state_->settings : nullptr; }
 
 const Manifest* Package::CurrentManifest() const { return state_->manifest ? &*state_->manifest : nullptr; }
 

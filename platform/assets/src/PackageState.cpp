@@ -108,6 +108,7 @@ RemoteFile::RemoteFile(PackageState& package, std::string fileName, std::string 
 void RemoteFile::Start(double now) {
     const std::string address = fallback_ ? package_.addresses->FallbackAddress(fileName_)
                                           : package_.addresses->MainAddress(fileName_);
+    if (options_.bodyFile) options_.bodyFile = package_.IncomingPath(fileName_);
     request_ = HttpLoop::HttpSystem::Client().Get(address + query_, options_);
     lastBytes_ = 0;
     lastChange_ = now;
@@ -121,6 +122,9 @@ RemoteFile::State RemoteFile::Poll(double now) {
             failure = check_ ? check_(*request_) : std::string();
             if (failure.empty()) return State::Succeeded;
             failure += " (GET " + request_->Url() + ")";
+            // The answer is refused: its file is nobody's.
+            std::error_code ignored;
+            if (options_.bodyFile) std::filesystem::remove(*options_.bodyFile, ignored);
         } else {
             failure = request_->ErrorText();
         }

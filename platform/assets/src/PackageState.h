@@ -24,6 +24,7 @@ enum class Mode { None, EditorSimulation, Offline, Host, Web };
 struct PackageState {
     std::string name;
     Mode mode = Mode::None;
+    std::optional<PlaySettings> settings;  // as the initialisation was given them
     bool initialising = false;
     bool initialised = false;
     std::shared_ptr<AddressSource> addresses;
@@ -58,7 +59,8 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& file);
 
 // One remote file fetched through the package's addresses: the main address, then, when that fails or
 // its answer does not pass `check`, the fallback. A transfer with no new byte for `timeout` seconds
-// fails.
+// fails. With a body file, each request writes a file of its own in the incoming folder, so an aborted
+// one that the network thread closes later never touches the next one's.
 class RemoteFile {
 public:
     enum class State { Running, Succeeded, Failed };
@@ -72,6 +74,8 @@ public:
     const std::shared_ptr<Http::Request>& Request() const { return request_; }
     const std::string& Error() const { return error_; }
     std::uint64_t BytesReceived() const { return request_ ? request_->BytesReceived() : 0; }
+    // The file the current request writes its body to, when it writes one.
+    const std::optional<std::filesystem::path>& BodyFile() const { return options_.bodyFile; }
 
 private:
     void Start(double now);

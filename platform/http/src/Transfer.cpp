@@ -72,6 +72,7 @@ bool Transfer::OpenBodyFile() {
         refusal_ = "Cannot create " + options_.bodyFile->string() + ": " + std::strerror(errno);
         return false;
     }
+    madeFile_ = true;
     return true;
 }
 
@@ -80,7 +81,10 @@ void Transfer::CloseBodyFile(bool keep) {
         ::close(file_);
         file_ = -1;
     }
-    if (!keep && options_.bodyFile && outcome_ != ResultKind::Succeeded) ::unlink(options_.bodyFile->c_str());
+    if (!keep && madeFile_ && outcome_ != ResultKind::Succeeded) {
+        ::unlink(options_.bodyFile->c_str());
+        madeFile_ = false;
+    }
 }
 
 std::size_t Transfer::OnBody(char* data, std::size_t size, std::size_t count, void* self) {
@@ -162,6 +166,7 @@ void Transfer::Finish(CURLcode code) {
     }
     outcome_ = ResultKind::Succeeded;
     CloseBodyFile(true);
+    madeFile_ = false;  // the file is its receiver's now
 }
 
 void Transfer::FinishWithout(ResultKind kind, std::string_view detail) {

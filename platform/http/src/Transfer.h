@@ -72,6 +72,7 @@ private:
     std::string refusal_;  // why the body was refused, when it was
     std::string incoming_;
     int file_ = -1;
+    bool madeFile_ = false;  // this transfer created the body file, so it may remove it
     std::uint32_t crc_ = 0;
     std::atomic<std::uint64_t> bytes_ = 0;
     ResultKind outcome_ = ResultKind::Pending;

@@ -4,39 +4,53 @@
 #include "runtime/Errors.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace Pack {
 namespace {
 
-bool Match(std::string_view glob, std::string_view text) {
-    while (!glob.empty()) {
-        if (glob.starts_with("**")) {
-            glob.remove_prefix(2);
+// Whether glob[g..] matches text[t..]; each pair is worked out once, so a glob full of stars stays
+// quick on any location.
+class Matcher {
+public:
+    Matcher(std::string_view glob, std::string_view text)
+        : glob_(glob), text_(text), known_((glob.size() + 1) * (text.size() + 1), 0) {}
+
+    bool Match(std::size_t g, std::size_t t) {
+        char& known = known_[g * (text_.size() + 1) + t];
+        if (known == 0) known = Work(g, t) ? 1 : 2;
+        return known == 1;
+    }
+
+private:
+    bool Work(std::size_t g, std::size_t t) {
+        if (g == glob_.size()) return t == text_.size();
+        if (glob_.substr(g).starts_with("**")) {
             // "**/" also matches no folder at all.
-            if (glob.starts_with('/') && Match(glob.substr(1), text)) return true;
-            for (std::size_t skip = 0; skip <= text.size(); ++skip)
-                if (Match(glob, text.substr(skip))) return true;
+            if (g + 2 < glob_.size() && glob_[g + 2] == '/' && Match(g + 3, t)) return true;
+            for (std::size_t skip = t; skip <= text_.size(); ++skip)
+                if (Match(g + 2, skip)) return true;
             return false;
         }
-        if (glob.front() == '*') {
-            glob.remove_prefix(1);
-            for (std::size_t skip = 0; skip <= text.size(); ++skip) {
-                if (Match(glob, text.substr(skip))) return true;
-                if (skip < text.size() && text[skip] == '/') break;
+        if (glob_[g] == '*') {
+            for (std::size_t skip = t; skip <= text_.size(); ++skip) {
+                if (Match(g + 1, skip)) return true;
+                if (skip < text_.size() && text_[skip] == '/') break;
             }
             return false;
         }
-        if (text.empty()) return false;
-        if (glob.front() == '?' ? text.front() == '/' : glob.front() != text.front()) return false;
-        glob.remove_prefix(1);
-        text.remove_prefix(1);
+        if (t == text_.size()) return false;
+        if (glob_[g] == '?' ? text_[t] == '/' : glob_[g] != text_[t]) return false;
+        return Match(g + 1, t + 1);
     }
-    return text.empty();
-}
+
+    std::string_view glob_, text_;
+    std::vector<char> known_;
+};
 
 }  // namespace
 
-bool GlobMatches(std::string_view glob, std::string_view location) { return Match(glob, location); }
+bool GlobMatches(std::string_view glob, std::string_view location) { return Matcher(glob, location).Match(0, 0); }
 
 std::vector<TagRule> ParseTagRules(std::string_view text) {
     std::vector<TagRule> rules;

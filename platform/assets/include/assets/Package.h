@@ -53,6 +53,8 @@ public:
     std::shared_ptr<PackageDownloader> CreateTagDownloader(std::string_view tag, int maxConcurrent, int tries,
                                                            double timeoutSeconds);
 
+    // The parameter set the initialisation was started with, or null before it was.
+    const PlaySettings* Settings() const;
     // The manifest in use, or null before one is there.
     const Manifest* CurrentManifest() const;
     // The folder of this package's cache (host and web modes with the file cache).
