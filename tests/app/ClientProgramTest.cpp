@@ -51,7 +51,7 @@ TEST(ClientProgram, QuitsWhenThePackageHoldsNoHotModule) {
     std::ofstream(root / "assets/Assets/Res/Aot2Hot/Scene/Aot2Hot.scene")
         << R"({"format":"tessel-scene","version":1,"objects":[]})";
     std::ofstream(root / "tags") << "Assets/Res/Aot2Hot/** Aot2Hot\n";
-    Pack::BuildPackage({root / "assets", root / "tags", "0.9.0-no-module", root / "package", "DefaultPackage", {}, {}});
+    Pack::BuildPackage({root / "assets", root / "tags", "0.9.0-no-module", root / "package"});
 
     Engine::ScopedLogCapture log;
     Client::ClientOptions options;

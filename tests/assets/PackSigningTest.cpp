@@ -21,8 +21,9 @@ protected:
         for (const auto& [location, bytes] : files) WriteAll(root / "src" / location, bytes);
         WriteAll(root / "tags", "Assets/Res/Aot2Hot/** Aot2Hot\nAssets/Res/Other/* Later\n");
     }
-    Pack::PackOptions Options(std::vector<std::string> sign, fs::path key = DEMO_SIGN_KEY) const {
-        return {root / "src", root / "tags", "1.0.0", root / "out", "DefaultPackage", std::move(key), std::move(sign)};
+    Pack::PackOptions Options() const { return {root / "src", root / "tags", "1.0.0", root / "out"}; }
+    static Pack::SignOptions Sign(std::vector<std::string> globs, fs::path key = DEMO_SIGN_KEY) {
+        return {std::move(key), std::move(globs)};
     }
 
     const std::map<std::string, std::string> files = {
@@ -34,7 +35,7 @@ protected:
 };
 
 TEST_F(PackSigningTest, SignaturesTravelBesideTheSignedAssetsAndHoldForTheirKey) {
-    const auto manifest = Pack::BuildPackage(Options({"Assets/Res/Aot2Hot/Raw/*.bytes", "Assets/Res/Other/**"}));
+    const auto manifest = Pack::BuildPackage(Options(), Sign({"Assets/Res/Aot2Hot/Raw/*.bytes", "Assets/Res/Other/**"}));
     const std::string publicKey = ReadAll(DEMO_PUBLIC_KEY);
     const std::vector<std::string> signedLocations = {"Assets/Res/Aot2Hot/Raw/Aot2Hot.bytes",
                                                       "Assets/Res/Aot2Hot/Raw/empty.bytes",
@@ -76,20 +77,20 @@ TEST_F(PackSigningTest, SignaturesTravelBesideTheSignedAssetsAndHoldForTheirKey)
 TEST_F(PackSigningTest, SigningMistakesAreRefusedAndLeaveNoPackage) {
     struct Row {
         const char* label;
-        Pack::PackOptions options;
+        Pack::SignOptions sign;
         const char* because;
     };
     const std::vector<Row> rows = {
-        {"a glob without a key", Options({"Assets/**"}, {}), "--sign needs --sign-key"},
-        {"a key without a glob", Options({}), "--sign-key needs at least one --sign GLOB"},
-        {"a glob that matches nothing", Options({"Assets/Res/Aot2Hot/Raw/*.dll"}), "matches no asset"},
-        {"a key file that is not there", Options({"Assets/**"}, root / "missing.pem"), "cannot read the signing key"},
-        {"a public key", Options({"Assets/**"}, DEMO_PUBLIC_KEY), "not a PEM key"},
+        {"a glob without a key", Sign({"Assets/**"}, {}), "--sign needs --sign-key"},
+        {"a key without a glob", Sign({}), "--sign-key needs at least one --sign GLOB"},
+        {"a glob that matches nothing", Sign({"Assets/Res/Aot2Hot/Raw/*.dll"}), "matches no asset"},
+        {"a key file that is not there", Sign({"Assets/**"}, root / "missing.pem"), "cannot read the signing key"},
+        {"a public key", Sign({"Assets/**"}, DEMO_PUBLIC_KEY), "not a PEM key"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.label);
         try {
-            (void)Pack::BuildPackage(row.options);
+            (void)Pack::BuildPackage(Options(), row.sign);
             ADD_FAILURE() << "packed";
         } catch (const Runtime::Error& error) {
             EXPECT_THAT(error.what(), HasSubstr(row.because));
@@ -100,7 +101,7 @@ TEST_F(PackSigningTest, SigningMistakesAreRefusedAndLeaveNoPackage) {
     // An asset already at a signature's place would be shadowed or would shadow it.
     WriteAll(root / "src/Assets/Res/Aot2Hot/Raw/Aot2Hot.bytes.sig", "an older signature");
     try {
-        (void)Pack::BuildPackage(Options({"Assets/Res/Aot2Hot/Raw/*.bytes"}));
+        (void)Pack::BuildPackage(Options(), Sign({"Assets/Res/Aot2Hot/Raw/*.bytes"}));
         ADD_FAILURE() << "packed";
     } catch (const Runtime::ArgumentError& error) {
         EXPECT_THAT(error.what(), HasSubstr("takes the place of the signature"));

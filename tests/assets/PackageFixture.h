@@ -86,7 +86,7 @@ protected:
         fs::remove_all(root / "src");
         for (const auto& [location, bytes] : files) WriteAll(root / "src" / location, bytes);
         WriteAll(root / "tags", tags);
-        Pack::PackOptions options{root / "src", root / "tags", version, root / "out", "DefaultPackage", {}, {}};
+        Pack::PackOptions options{root / "src", root / "tags", version, root / "out"};
         return Pack::BuildPackage(options);
     }
 

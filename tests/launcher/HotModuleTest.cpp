@@ -1,12 +1,19 @@
 #include "aot/AotMgr.h"
+#include "aot/AotMgrServices.h"
 #include "aot/NaltDecryptionServices.h"
+#include "assets/Bundle.h"
+#include "engine/Workers.h"
+#include "pack/Packer.h"
 #include "runtime/Assembly.h"
 #include "runtime/Errors.h"
 #include "signature/Signature.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -143,6 +150,56 @@ TEST(HotModule, ImageThatFailsAnyCheckIsRefusedBeforeAnythingOfItRuns) {
     const Runtime::Assembly& loaded = Aot::AotMgr::LoadHotModule(good.stored, good.signature);
     EXPECT_EQ(loaded.FullName(), "Tests.Marked, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null");
     EXPECT_TRUE(MarkedModuleRan());
+}
+
+// A bundle file as tessel-pack writes it, scrambled the way DecryptionServices expects it.
+class DecryptionServicesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        namespace fs = std::filesystem;
+        fs::remove_all(root);
+        fs::create_directories(root / "assets/Assets/Res");
+        std::ofstream(root / "assets/Assets/Res/a.txt", std::ios::binary) << "bundled bytes";
+        std::ofstream(root / "tags") << "Assets/** Aot2Hot\n";
+        const auto manifest = Pack::BuildPackage({root / "assets", root / "tags", "1.0.0", root / "server"});
+        const Bytes plain = ReadFile((root / "server" / manifest.bundles.at(0).name).c_str());
+        scrambled = Aot::NaltDecryptionServices::Decrypt(plain);
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(scrambled.data()), static_cast<std::streamsize>(scrambled.size()));
+    }
+    void TearDown() override { std::filesystem::remove_all(root); }
+
+    const std::filesystem::path root =
+        std::filesystem::path(testing::TempDir()) / ("tessel-decryption-" + std::to_string(::getpid()));
+    const std::filesystem::path file = root / "bundle.scrambled";
+    Bytes scrambled;
+    Aot::AotMgr::DecryptionServices services;
+};
+
+TEST_F(DecryptionServicesTest, BundleIsReadFromAStreamOverAnUnscrambledCopyAndTheFileStaysAsItWas) {
+    const Assets::BundleFileInfo info{"assets_res.zip", file.string(), 0xdeadbeef};  // the CRC is not looked at
+    std::shared_ptr<Runtime::Stream> stream;
+    auto bundle = services.Open(info, stream);
+    ASSERT_NE(stream, nullptr) << "the package keeps the stream";
+    const auto text = bundle->Read("Assets/Res/a.txt");
+    EXPECT_EQ(std::string(text.begin(), text.end()), "bundled bytes");
+
+    std::shared_ptr<Runtime::Stream> laterStream;
+    auto request = services.OpenAsync(info, laterStream);
+    ASSERT_NE(laterStream, nullptr);
+    Engine::Workers::WaitAll();  // a worker thread reads it
+    ASSERT_TRUE(request->IsDone());
+    const auto later = request->Result()->Read("Assets/Res/a.txt");
+    EXPECT_EQ(std::string(later.begin(), later.end()), "bundled bytes");
+
+    EXPECT_EQ(ReadFile(file.c_str()), scrambled);
+}
+
+TEST_F(DecryptionServicesTest, FileThatCannotBeReadIsAnError) {
+    std::shared_ptr<Runtime::Stream> stream;
+    const Assets::BundleFileInfo missing{"gone.zip", (root / "gone.zip").string(), 0};
+    EXPECT_THROW(services.Open(missing, stream), Runtime::IOError);
+    EXPECT_THROW(services.OpenAsync(missing, stream), Runtime::IOError);
 }
 
 }  // namespace

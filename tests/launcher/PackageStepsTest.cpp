@@ -21,7 +21,6 @@ using LauncherTesting::LauncherTest;
 using testing::HasSubstr;
 namespace fs = std::filesystem;
 
-constexpr const char* kNextStep = "boot chain stops before the hot module load";
 
 TEST(RemoteServices, AddressIsThePrefixOneSlashAndTheFileNameUntrimmed) {
     struct Row {
@@ -96,7 +95,8 @@ protected:
             if (message.find(fragment) != std::string::npos) lines.push_back(message);
         return lines;
     }
-    bool Reached() const { return log->Contains(Engine::LogLevel::Warning, kNextStep); }
+    // The chain reached the hot module step: these packages hold no module, so the step quits.
+    bool Reached() const { return player->IsQuitRequested(); }
 
     Support::LoopbackServer server;
     Assets::Manifest manifest;
@@ -247,14 +247,16 @@ TEST_F(PackageStepsTest, FailedInitialisationQuitsTheApplication) {
 
 TEST_F(PackageStepsTest, FailureCountsTheSameByStatusOrByARaisedError) {
     bool outcome = true;
-    auto run = [&](auto operation) -> Tasks::FireAndForget { outcome = co_await Aot::WaitForSuccess(operation); };
-    run(std::make_shared<RaisingOperation>());
+    auto run = [&](Tasks::Detached, auto operation) -> Tasks::FireAndForget {
+        outcome = co_await Aot::WaitForSuccess(operation);
+    };
+    run({}, std::make_shared<RaisingOperation>());
     EXPECT_FALSE(outcome);
     struct Failing : Assets::PackageOperation {
         Failing() { Fail("no"); }
     };
     outcome = true;
-    run(std::make_shared<Failing>());
+    run({}, std::make_shared<Failing>());
     EXPECT_FALSE(outcome);
 }
 

@@ -111,24 +111,24 @@ bool HoldsOnlyAPackage(const fs::path& folder) {
 }
 
 // The signature assets of the sources that `globs` select, each with the tags of the asset it signs.
-std::vector<Source> Signatures(const std::vector<Source>& sources, const PackOptions& options,
+std::vector<Source> Signatures(const std::vector<Source>& sources, const SignOptions& options,
                                const std::vector<TagRule>& rules) {
-    if (options.sign.empty() != options.signKey.empty())
-        throw Runtime::ArgumentError(options.sign.empty() ? "--sign-key needs at least one --sign GLOB"
-                                                          : "--sign needs --sign-key");
+    if (options.globs.empty() != options.key.empty())
+        throw Runtime::ArgumentError(options.globs.empty() ? "--sign-key needs at least one --sign GLOB"
+                                                           : "--sign needs --sign-key");
     std::vector<Source> signatures;
-    if (options.sign.empty()) return signatures;
-    const std::string key = ReadText(options.signKey, "signing key");
+    if (options.globs.empty()) return signatures;
+    const std::string key = ReadText(options.key, "signing key");
     std::set<std::string> taken;
     for (const auto& source : sources) taken.insert(source.location);
-    for (const auto& glob : options.sign) {
+    for (const auto& glob : options.globs) {
         bool matched = false;
         for (const auto& source : sources) matched = matched || GlobMatches(glob, source.location);
         if (!matched) throw Runtime::ArgumentError("--sign " + glob + " matches no asset");
     }
     for (const auto& source : sources) {
         bool selected = false;
-        for (const auto& glob : options.sign) selected = selected || GlobMatches(glob, source.location);
+        for (const auto& glob : options.globs) selected = selected || GlobMatches(glob, source.location);
         if (!selected) continue;
         Source signature;
         signature.location = Signature::SignatureLocation(source.location);
@@ -148,7 +148,7 @@ std::vector<Source> Signatures(const std::vector<Source>& sources, const PackOpt
 
 }  // namespace
 
-Assets::Manifest BuildPackage(const PackOptions& options) {
+Assets::Manifest BuildPackage(const PackOptions& options, const SignOptions& sign) {
     if (options.assets.empty() || !fs::is_directory(options.assets))
         throw Runtime::ArgumentError("--assets " + options.assets.string() + " is not a folder");
     if (options.out.empty()) throw Runtime::ArgumentError("--out names no folder");
@@ -180,7 +180,7 @@ Assets::Manifest BuildPackage(const PackOptions& options) {
         sources.push_back(std::move(source));
     }
     if (sources.empty()) throw Runtime::ArgumentError("--assets " + options.assets.string() + " holds no file");
-    for (auto& signature : Signatures(sources, options, rules)) sources.push_back(std::move(signature));
+    for (auto& signature : Signatures(sources, sign, rules)) sources.push_back(std::move(signature));
     std::sort(sources.begin(), sources.end(), [](const auto& a, const auto& b) { return a.location < b.location; });
     std::map<std::string, std::vector<const Source*>> folders;
     for (const auto& source : sources) {

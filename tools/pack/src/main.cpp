@@ -26,6 +26,7 @@ constexpr const char* kUsage =
 
 int main(int argc, char** argv) {
     Pack::PackOptions options;
+    Pack::SignOptions sign;
     bool assets = false, tags = false, version = false, out = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -45,15 +46,15 @@ int main(int argc, char** argv) {
         if (arg == "--version") options.version = value, version = true;
         if (arg == "--out") options.out = value, out = true;
         if (arg == "--package") options.package = value;
-        if (arg == "--sign-key") options.signKey = value;
-        if (arg == "--sign") options.sign.push_back(value);
+        if (arg == "--sign-key") sign.key = value;
+        if (arg == "--sign") sign.globs.push_back(value);
     }
     if (!assets || !tags || !version || !out) {
         std::fprintf(stderr, "tessel-pack: --assets, --tags, --version and --out are required\n\n%s", kUsage);
         return 2;
     }
     try {
-        const auto manifest = Pack::BuildPackage(options);
+        const auto manifest = Pack::BuildPackage(options, sign);
         std::printf("tessel-pack: %s %s: %zu assets in %zu bundles -> %s\n", manifest.package.c_str(),
                     manifest.version.c_str(), manifest.assets.size(), manifest.bundles.size(), options.out.c_str());
         return 0;

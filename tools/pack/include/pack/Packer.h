@@ -17,11 +17,14 @@ struct PackOptions {
     std::string version;
     std::filesystem::path out;
     std::string package = "DefaultPackage";
-    // With a key (an Ed25519 private key in PEM), every asset whose location matches one of `sign`
-    // (tag-file globs) gets its detached signature as a second asset beside it, at its location plus
-    // ".sig", with the signed asset's tags.
-    std::filesystem::path signKey;
-    std::vector<std::string> sign;
+};
+
+// With a key (an Ed25519 private key in PEM), every asset whose location matches one of the globs
+// (as in the tags file) gets its detached signature as a second asset beside it, at its location plus
+// ".sig", in the same bundle.
+struct SignOptions {
+    std::filesystem::path key;
+    std::vector<std::string> globs;
 };
 
 // Returns the manifest written. Raises Runtime::ArgumentError for bad options (a missing folder or
@@ -30,6 +33,6 @@ struct PackOptions {
 // sign glob that matches no asset, a signature location that an asset already takes),
 // Signature::SignatureError for a key that cannot sign, Runtime::FormatError for a bad tags file, and
 // Runtime::IOError when reading or writing fails; --out is then left as it was.
-Assets::Manifest BuildPackage(const PackOptions& options);
+Assets::Manifest BuildPackage(const PackOptions& options, const SignOptions& sign = {});
 
 }  // namespace Pack
