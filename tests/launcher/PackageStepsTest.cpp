@@ -247,16 +247,18 @@ TEST_F(PackageStepsTest, FailedInitialisationQuitsTheApplication) {
 
 TEST_F(PackageStepsTest, FailureCountsTheSameByStatusOrByARaisedError) {
     bool outcome = true;
-    auto run = [&](Tasks::Detached, auto operation) -> Tasks::FireAndForget {
-        outcome = co_await Aot::WaitForSuccess(operation);
+    auto run = [&outcome](auto operation) {
+        [](Tasks::Detached, auto op, bool& result) -> Tasks::FireAndForget {
+            result = co_await Aot::WaitForSuccess(op);
+        }({}, operation, outcome);
     };
-    run({}, std::make_shared<RaisingOperation>());
+    run(std::make_shared<RaisingOperation>());
     EXPECT_FALSE(outcome);
     struct Failing : Assets::PackageOperation {
         Failing() { Fail("no"); }
     };
     outcome = true;
-    run({}, std::make_shared<Failing>());
+    run(std::make_shared<Failing>());
     EXPECT_FALSE(outcome);
 }
 
