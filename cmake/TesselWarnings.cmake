@@ -32,6 +32,12 @@ function(tessel_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
 
+# tessel_test_repeated(NAME): runs a test executable's whole suite twice in one process, so that state a
+# test leaves behind for the next (registrations, a current player, handlers) shows as a failure.
+function(tessel_test_repeated name)
+  add_test(NAME ${name}.RunsTwiceInOneProcess COMMAND ${name} --gtest_repeat=2 --gtest_brief=1)
+endfunction()
+
 # tessel_bench(NAME SOURCES... LIBS ...): one Google Benchmark executable (not run by CTest).
 function(tessel_bench name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})

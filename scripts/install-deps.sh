@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcurl4-openssl-dev nlohmann-json3-dev libfmt-dev zlib1g-dev
   libcpp-httplib-dev libssl-dev openssl ca-certificates
-  libzip-dev zipcmp ziptool libimgui-dev libsdl2-dev fonts-wqy-microhei curl
+  libzip-dev zipcmp ziptool libimgui-dev libsdl2-dev libfreetype-dev fonts-wqy-microhei curl
   # fuzz targets: clang with its libFuzzer and sanitizer runtimes
   clang libclang-rt-14-dev llvm
   # benchmarks only: the peer libraries measured beside ours

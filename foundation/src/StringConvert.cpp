@@ -6,6 +6,7 @@
 #include "runtime/Culture.h"
 #include "runtime/EnumText.h"
 #include "runtime/NumberText.h"
+#include "runtime/UnicodeWhite.h"
 #include "tessel/IDictionaryUtils.h"
 #include "tessel/Reflect.h"
 
@@ -65,7 +66,7 @@ bool ParseCharText(std::string_view text, char16_t& result) {
 bool TryParseBool(std::string_view s, bool& result) {
     result = false;
     if (s.empty()) return false;
-    const std::string_view trimmed = Runtime::TrimAsciiWhite(s);
+    const std::string_view trimmed = Runtime::TrimUnicodeWhite(s);
     if (trimmed == "1") {
         result = true;
         return true;

@@ -4,8 +4,8 @@
 #include "aot/NaltFrontSetting.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
-#include "runtime/AsciiText.h"
 #include "runtime/Errors.h"
+#include "runtime/UnicodeWhite.h"
 
 #include <chrono>
 #include <exception>
@@ -25,18 +25,18 @@ std::string AotConfig::GetHotFrontUrlPrefix() {
     std::string text;
     try {
         text = AotFileUtil::ReadFile(AotFileUtil::SAVE_FRONT);
-    } catch (const std::exception& error) {
-        Engine::Log::Exception(error);
+    } catch (...) {
+        Engine::Log::Exception(std::current_exception());
         text.clear();
     }
     if (text.starts_with("http")) {
         Engine::Log::Info("使用外置的Front地址：" + text);
-        return std::string(Runtime::TrimAsciiWhite(text));
+        return std::string(Runtime::TrimUnicodeWhite(text));
     }
     auto setting = Engine::Resources::BuiltIn().Load<NaltFrontSetting>(NaltFrontSetting::ResourceName);
     if (!setting) throw Runtime::InvalidOperationError("the built-in settings resource \"NaltFrontSetting\" is missing");
     if (!setting->front) throw Runtime::InvalidOperationError("the built-in settings resource holds no front address");
-    return std::string(Runtime::TrimAsciiWhite(*setting->front));
+    return std::string(Runtime::TrimUnicodeWhite(*setting->front));
 }
 
 std::string AotConfig::GetFrontUrl() {

@@ -2,11 +2,13 @@
 
 #include "engine/Application.h"
 #include "runtime/Errors.h"
+#include "runtime/FileStream.h"
 
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 
 namespace Aot {
@@ -32,12 +34,11 @@ bool AotFileUtil::FileExist(const std::filesystem::path& fullPath) {
 std::string AotFileUtil::ReadFile(std::string_view relativePath) {
     auto path = Under(RootPath(), relativePath);
     if (!FileExist(path)) return {};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw Runtime::IOError("cannot open " + path.string() + ": " + Reason());
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw Runtime::IOError("cannot read " + path.string() + ": " + Reason());
-    std::string content = std::move(text).str();
+    // Every read is checked: a file that opens but fails part way raises, and no prefix of it is used.
+    auto file = Runtime::FileStream::OpenRead(path);
+    std::string content;
+    std::array<std::uint8_t, 16 * 1024> chunk{};
+    while (const std::size_t count = file.Read(chunk)) content.append(reinterpret_cast<const char*>(chunk.data()), count);
     if (content.starts_with(kByteOrderMark)) content.erase(0, kByteOrderMark.size());
     return content;
 }

@@ -12,8 +12,10 @@
 
 #include <fmt/format.h>
 
+#include <cstddef>
 #include <exception>
 #include <string>
+#include <string_view>
 
 namespace Aot {
 
@@ -45,6 +47,22 @@ std::string ErrorText(std::exception_ptr error) {
     }
 }
 
+// Why `url` must not be requested: it holds a control character (libcurl would send another address;
+// a NUL cuts it short). Empty when it may be.
+std::string ControlCharacterIn(std::string_view url) {
+    for (std::size_t i = 0; i < url.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(url[i]);
+        const bool c1 = byte == 0xC2 && i + 1 < url.size() && static_cast<unsigned char>(url[i + 1]) < 0xA0 &&
+                        static_cast<unsigned char>(url[i + 1]) >= 0x80;
+        if (byte < 0x20 || byte == 0x7F || c1) {
+            const unsigned code = c1 ? static_cast<unsigned char>(url[i + 1]) : byte;
+            return fmt::format("the front address holds the control character U+{:04X} at byte {}, so it is not requested",
+                               code, i);
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 Tasks::FireAndForget AotMgr::InitConfigStart(int tryTime) {
@@ -54,6 +72,13 @@ Tasks::FireAndForget AotMgr::InitConfigStart(int tryTime) {
     auto request = HttpLoop::HttpSystem::Client().Get(frontUrl, {.maxBodyBytes = 1u << 20, .bodyFile = {}});
     std::exception_ptr failure;
     try {
+        if (const std::string refusal = ControlCharacterIn(frontUrl); !refusal.empty()) {
+            // Nothing was sent yet. The attempt fails after a frame, as a refused request does, so the
+            // retries do not recurse.
+            request->Abort();
+            co_await Tasks::NextFrame();
+            throw Runtime::FormatError(refusal);
+        }
         co_await Tasks::Await(request);
         request->ThrowIfFailed();
         const std::string& text = request->BodyText();

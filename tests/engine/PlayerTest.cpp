@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -101,6 +103,24 @@ TEST(Log, ConsoleAndCaptureKeepTheMessageAndLevel) {
     EXPECT_EQ(entries[0].level, Engine::LogLevel::Error);
     EXPECT_EQ(entries[0].message, "a \n b");
     EXPECT_EQ(log->Messages(Engine::LogLevel::Info), std::vector<std::string>{"c"});
+}
+
+// The log is written from worker threads (the splash task) while sinks come and go on the main thread;
+// the thread-sanitizer build checks that nothing races.
+TEST(Log, WritesFromSeveralThreadsWhileSinksComeAndGo) {
+    Engine::ScopedLogCapture log;
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 4; ++t)
+        writers.emplace_back([t] {
+            for (int i = 0; i < 200; ++i) Engine::Log::Info("writer " + std::to_string(t));
+        });
+    for (int i = 0; i < 50; ++i) {
+        Engine::ScopedLogCapture passing;
+        Engine::Log::Warning("main");
+    }
+    for (auto& writer : writers) writer.join();
+    EXPECT_EQ(log->Messages(Engine::LogLevel::Info).size(), 800u);
+    EXPECT_EQ(log->Messages(Engine::LogLevel::Warning).size(), 50u);
 }
 
 }  // namespace

@@ -404,6 +404,7 @@ template <int N>
 struct Broken : Unregistered {};
 
 TEST(Reflect, GetLoadableTypesSkipsTheTypesThatFailToLoad) {
+    Runtime::RegistrationScope scope;  // the test registers again when it runs again
     auto& assembly = Runtime::RegisterAssembly("Tests.Reflect.Partial");
     assembly.Class<Piece<0>>("Tests.Piece0");
     assembly.Class<Broken<1>>("Tests.Broken1").Base<Unregistered>();
@@ -432,6 +433,7 @@ std::vector<const Type*> Walk(const Tessel::TypeScan& scan) {
 }
 
 TEST(Reflect, GetAllTypesWalksTheAssembliesOfTheCallInLoadOrderEachTime) {
+    Runtime::RegistrationScope scope;  // the test registers again when it runs again
     auto& first = Runtime::RegisterAssembly("Tests.Scan.First");
     first.Class<Scanned<1>>("Tests.Scanned1");
     auto& second = Runtime::RegisterAssembly("Tests.Scan.Second");

@@ -134,6 +134,8 @@ TEST(StringConvertTo, ScalarsFailSoftToTheirZeroValue) {
         {"char after a blank", &TypeOf<char16_t>(), " x", Box(u'\0')},
         {"empty char", &TypeOf<char16_t>(), "", Box(u'\0')},
         {"bool word with blanks", &TypeOf<bool>(), " TRUE ", Box(true)},
+        {"bool word in Unicode white space", &TypeOf<bool>(), "\xE3\x80\x80True\xC2\xA0", Box(true)},
+        {"bool word after a zero-width space", &TypeOf<bool>(), "\xE2\x80\x8BTrue", Box(false)},
         {"bool one", &TypeOf<bool>(), "1", Box(true)},
         {"bool false word", &TypeOf<bool>(), "fAlSe", Box(false)},
         {"bool yes", &TypeOf<bool>(), "yes", Box(false)},
@@ -263,6 +265,7 @@ TEST(StringConvertTo, EnumerationsReadNamesWithOrWithoutTheTypePrefixAndNumbers)
     const EnumRow rows[] = {
         {"name after the prefix", fruit, "Apple", 1},
         {"whole name", fruit, "FruitTypePear", 2},
+        {"whole name in Unicode white space", fruit, "\xE3\x80\x80" "FruitTypePear\xC2\xA0", 2},
         {"member number", fruit, "2", 2},
         {"number of no member", fruit, "7", 7},
         {"the prefix is the name less Type", fruit, "Pear", 0},

@@ -31,6 +31,8 @@ TEST_F(LauncherTest, OverrideFileIsUsedOnlyWhenItBeginsWithLowerCaseHttp) {
         {"http://override.test/front\n", "http://override.test/front/Android.json"},
         {"https://override.test/front/\r\n", "https://override.test/front/Android.json"},
         {"\xEF\xBB\xBFhttp://bom.test", "http://bom.test/Android.json"},
+        {"http://wide.test/front\xE3\x80\x80\xC2\xA0\xE2\x80\xA8", "http://wide.test/front/Android.json"},
+        {"\xE3\x80\x80http://wide.test/front", ""},
         {" http://override.test/front", ""},
         {"HTTP://override.test/front", ""},
         {"ftp://override.test", ""},
@@ -49,8 +51,21 @@ TEST_F(LauncherTest, OverrideFileIsUsedOnlyWhenItBeginsWithLowerCaseHttp) {
     }
 }
 
+// A file that opens but cannot be read (here one whose every read fails with an I/O error) is reported,
+// and nothing of it is used.
+TEST_F(LauncherTest, OverrideFileThatCannotBeReadIsLoggedAndTheBuiltInPrefixIsUsed) {
+    std::filesystem::create_symlink("/proc/self/mem", dataDir.Path() / Aot::AotFileUtil::SAVE_FRONT);
+    EXPECT_THROW(Aot::AotFileUtil::ReadFile(Aot::AotFileUtil::SAVE_FRONT), Runtime::IOError);
+    EXPECT_EQ(Prefix(Aot::AotConfig::GetFrontUrl()), std::string(TESSEL_TEST_FRONT_PREFIX) + "/Android.json");
+    const auto reported = log->Messages(Engine::LogLevel::Exception);
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_NE(reported[0].find("front.cfg"), std::string::npos) << reported[0];
+    EXPECT_FALSE(log->Contains(Engine::LogLevel::Info, "使用外置的Front地址："));
+}
+
 TEST_F(LauncherTest, PrefixAndDocumentNameAreJoinedByExactlyOneSlash) {
-    for (const std::string prefix : {"http://a.test/f", "http://a.test/f/", "  http://a.test/f/  "}) {
+    for (const std::string prefix :
+         {"http://a.test/f", "http://a.test/f/", "  http://a.test/f/  ", "\xE2\x80\x83http://a.test/f/\xE3\x80\x80"}) {
         SCOPED_TRACE(prefix);
         Engine::Resources::BuiltIn().Load<Aot::NaltFrontSetting>("NaltFrontSetting")->front = prefix;
         EXPECT_EQ(Prefix(Aot::AotConfig::GetFrontUrl()), "http://a.test/f/Android.json");
@@ -101,8 +116,26 @@ TEST(FrontConfig, DocumentFillsTheRecordByFieldName) {
     EXPECT_EQ(Aot::ParseFrontConfig(R"({"defaultHostServer":"https://main.test","cdn":null})"), partial);
 }
 
+// Numbers the JSON library cannot hold (beyond the double range) are values like any other: ignored
+// under a key the record does not have, and no text where one belongs.
+TEST(FrontConfig, NumbersBeyondTheDoubleRangeAreIgnoredWhereTheKeyIs) {
+    Aot::FrontConfig expected;
+    expected.cdn = "c";
+    expected.defaultHostServer = "https://main.test/1e400";
+    for (const char* document : {
+             R"({"cdn":"c","defaultHostServer":"https://main.test/1e400","extra":1e400})",
+             R"({"extra":[-1.5E+999,{"deep":123456789e999999999}],"cdn":"c","defaultHostServer":"https://main.test/1e400"})",
+             R"({"x\"":-0.1e-99999,"cdn":"c","defaultHostServer":"https://main.test/1e400","y":0})",
+         }) {
+        SCOPED_TRACE(document);
+        EXPECT_EQ(Aot::ParseFrontConfig(document), expected);
+    }
+}
+
 TEST(FrontConfig, MalformedDocumentsRaise) {
-    for (const char* document : {"", "  \n", "{", "[1,2]", "\"text\"", R"({"cdn": 5})", "{\"cdn\":\"a\"} trailing"}) {
+    for (const char* document : {"", "  \n", "{", "[1,2]", "\"text\"", R"({"cdn": 5})", "{\"cdn\":\"a\"} trailing",
+                                 R"({"cdn":1e400})", "[1e400]", "1e11002007..80%8", R"({"x":1e400,"y":1.})",
+                                 R"({"x":1e400,"y":01})", R"({"x":1e400 "y":2})"}) {
         SCOPED_TRACE(document);
         EXPECT_THROW(Aot::ParseFrontConfig(document), Runtime::FormatError);
     }

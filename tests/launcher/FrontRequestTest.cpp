@@ -1,5 +1,6 @@
 #include "LauncherFixture.h"
 
+#include "aot/AotFileUtil.h"
 #include "support/ClosedPort.h"
 #include "support/LoopbackServer.h"
 #include "support/ThrowawayCa.h"
@@ -83,6 +84,27 @@ TEST_F(FrontRequestTest, UnreachableServerIsRetriedWithoutEndWhileTheLogoComplet
     EXPECT_EQ(launcher.logo->localScale, Engine::Vector3::One(1));
     EXPECT_EQ(HttpLoop::HttpSystem::Client().ActiveCount(), 1u);  // still trying
     EXPECT_FALSE(ChainWentOn());
+}
+
+// A NUL in the override file would make libcurl request the address up to it, here one the server
+// answers: the address is refused as it stands, each attempt failing with a clear error.
+TEST_F(FrontRequestTest, AnAddressHoldingAControlCharacterIsAFailedAttemptNeverAnotherRequest) {
+    for (const char control : {'\0', '\x1B', '\x7F'}) {
+        SCOPED_TRACE(static_cast<int>(control));
+        ServeDocument(Support::Route(kDocument));
+        server().Handle("/front", Support::Route(kDocument));
+        dataDir.Write(Aot::AotFileUtil::SAVE_FRONT, server().Url("/front") + std::string(1, control) + "/x");
+        auto& launcher = StartFirstScene();
+        ASSERT_TRUE(RunUntil([&] { return ErrorCount("尝试次数:3 >> ") == 1; }));
+        EXPECT_EQ(server().RequestCount(), 0u);
+        EXPECT_FALSE(ChainWentOn());
+        const std::string head = fmt::format("尝试次数:1 >> {0} \n", AotMgrProbe::FrontUrl(launcher));
+        const auto errors = log->Messages(Engine::LogLevel::Error);
+        ASSERT_FALSE(errors.empty());
+        EXPECT_TRUE(errors[0].starts_with(head)) << errors[0];
+        EXPECT_NE(errors[0].find("control character"), std::string::npos) << errors[0];
+        std::filesystem::remove(dataDir.Path() / Aot::AotFileUtil::SAVE_FRONT);
+    }
 }
 
 TEST_F(FrontRequestTest, MalformedOrEmptyDocumentIsRetriedUntilAGoodOneArrives) {

@@ -30,6 +30,7 @@ std::ptrdiff_t LoadPosition(const Runtime::Assembly& assembly) {
 }
 
 TEST(ModuleLoader, AModuleFromAFileRegistersItsAssemblyAndTypesAfterThoseLoaded) {
+    Runtime::RegistrationScope scope;  // the test registers again when it runs again
     const std::size_t before = Runtime::LoadedAssemblies().size();
     const Runtime::Assembly& alpha = Runtime::LoadModule(ALPHA_MODULE);
     EXPECT_EQ(alpha.Name(), "Tests.Module.Alpha");
@@ -58,6 +59,7 @@ TEST(ModuleLoader, AModuleFromAFileRegistersItsAssemblyAndTypesAfterThoseLoaded)
 }
 
 TEST(ModuleLoader, AModuleFromMemoryLoadsInLoadOrderAfterAnEarlierOne) {
+    Runtime::RegistrationScope scope;  // the test registers again when it runs again
     const Runtime::Assembly& alpha = Runtime::LoadModule(ALPHA_MODULE);
     const Runtime::Assembly& beta = Runtime::LoadModule(ReadImage(BETA_MODULE), "beta");
     EXPECT_EQ(beta.Name(), "Tests.Module.Beta");

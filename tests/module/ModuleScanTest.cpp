@@ -17,6 +17,7 @@ std::vector<std::string> ScannedNames(const Tessel::TypeScan& scan) {
 
 // Only this test loads the gamma module.
 TEST(ModuleScan, ALoadedModuleAddsItsAssemblyAndTypesToTheScanInLoadOrder) {
+    Runtime::RegistrationScope scope;  // the test registers again when it runs again
     const auto before = ScannedNames(Tessel::Reflect::GetAllTypes());
     const Tessel::TypeScan scanBeforeLoad = Tessel::Reflect::GetAllTypes();
     const Runtime::Assembly& gamma = Runtime::LoadModule(GAMMA_MODULE);

@@ -29,6 +29,7 @@ TEST(Assembly, RuntimeAssembliesComeFirstWithTheBuiltinTypes) {
 }
 
 TEST(Assembly, NewAssembliesAreLoadedInOrderWithTheirDisplayName) {
+    Runtime::RegistrationScope scope;  // the test registers again when it runs again
     const auto before = Runtime::LoadedAssemblies();
     Assembly& first = Runtime::RegisterAssembly("Tests.Order.First");
     Assembly& second = Runtime::RegisterAssembly("Tests.Order.Second", "2.3.0.0");
@@ -50,6 +51,7 @@ template <int N>
 struct Orphan : Missing {};
 
 TEST(Assembly, TypesWhoseBaseIsNotRegisteredFailTheListingInPart) {
+    Runtime::RegistrationScope scope;  // the test registers again when it runs again
     Assembly& assembly = Runtime::RegisterAssembly("Tests.PartialLoad");
     assembly.Class<Listed<0>>("Tests.Listed0");
     assembly.Class<Listed<1>>("Tests.Listed1");
@@ -107,6 +109,7 @@ void RegisterSamples(std::integer_sequence<int, N...>) {
 // Reflection reads may run on any thread while the main thread registers: every listing is a snapshot
 // of whole registrations (the thread-sanitizer build checks the reads).
 TEST(Assembly, ListingsOnAnotherThreadWhileAssembliesAreRegisteredSeeWholeTypes) {
+    Runtime::RegistrationScope scope;  // the test registers again when it runs again
     std::atomic<bool> started{false}, done{false};
     std::size_t fieldsSeen = 0;
     std::thread reader([&] {

@@ -85,6 +85,7 @@ TEST(ChangeType, ConvertsBetweenTheConvertibleKindsWithRangeChecks) {
         {"empty text to int", Text(""), &i32, Outcome::Format, {}},
         {"text out of range", Text("300"), &u8, Outcome::Overflow, {}},
         {"text to bool", Text(" TRUE "), &boolean, Outcome::Value, Box(true)},
+        {"text in Unicode white space to bool", Text("\xC2\xA0True\xE3\x80\x80"), &boolean, Outcome::Value, Box(true)},
         {"text false to bool", Text("False"), &boolean, Outcome::Value, Box(false)},
         {"one to bool", Text("1"), &boolean, Outcome::Format, {}},
         {"text to char", Text("x"), &character, Outcome::Value, Box(u'x')},

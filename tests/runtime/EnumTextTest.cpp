@@ -89,6 +89,8 @@ TEST(EnumText, ParseTakesNamesCommaListsAndNumbersOfTheUnderlyingWidth) {
     const ParseRow rows[] = {
         {"Apple", false, true, Bits(Fruit::Apple)},
         {"  Pear ", false, true, Bits(Fruit::Pear)},
+        {"\xE3\x80\x80Pear\xC2\xA0", false, true, Bits(Fruit::Pear)},
+        {"Apple,\xE2\x80\x83Pear\xE2\x80\xA8", false, true, 3},
         {"apple", false, false, 0},
         {"apple", true, true, Bits(Fruit::Apple)},
         {"Apple, Pear", false, true, 3},

@@ -276,6 +276,7 @@ TEST_F(Registration, MarksAreFoundByKindOnTheMemberAndUpTheBaseTypes) {
 }
 
 TEST_F(Registration, RegisteringTwiceOrARepeatedMemberNameIsRefused) {
+    Runtime::RegistrationScope scope;  // the test registers again when it runs again
     auto& other = Runtime::RegisterAssembly("Tests.Registration.Again");
     EXPECT_THROW(other.Class<Hero>("Tests.Hero"), Runtime::InvalidOperationError);
     EXPECT_THROW(other.Class<std::vector<int>>("Tests.Ints"), Runtime::InvalidOperationError);
@@ -291,6 +292,7 @@ TEST_F(Registration, RegisteringTwiceOrARepeatedMemberNameIsRefused) {
 }
 
 TEST_F(Registration, InterfacesHaveNoBaseAndAreFoundUpTheChain) {
+    Runtime::RegistrationScope scope;  // the test registers again when it runs again
     struct Keyed {
         virtual ~Keyed() = default;
         virtual int Key() const = 0;
@@ -337,6 +339,7 @@ struct Holder {
 };
 
 TEST_F(Registration, RecordsAreSeenThroughEveryInterfaceTheyImplement) {
+    Runtime::RegistrationScope scope;  // the test registers again when it runs again
     auto& assembly = Runtime::RegisterAssembly("Tests.InterfaceCasts");
     assembly.Interface<Named>("Tests.Named");
     assembly.Interface<Keyed>("Tests.Keyed").Interface<Named>();

@@ -128,3 +128,23 @@ private:
 };
 
 }  // namespace Tessel
+
+#ifdef TESSEL_HOT_MODULE
+// Hot-update code calls the client's copies of these (kept by keeper/).
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace Engine {
+class SceneObject;
+}
+namespace Tessel {
+extern template void IListUtils::Shuffle<std::vector<std::int32_t>>(std::vector<std::int32_t>&, Random&);
+extern template void IListUtils::Shuffle<std::vector<std::shared_ptr<Engine::SceneObject>>>(
+    std::vector<std::shared_ptr<Engine::SceneObject>>&, Random&);
+extern template void IListUtils::Shuffle<std::vector<std::int32_t>, std::function<int(int)>>(
+    std::vector<std::int32_t>&, std::function<int(int)>);
+extern template void IListUtils::Shuffle<std::vector<std::shared_ptr<Engine::SceneObject>>, std::function<int(int)>>(
+    std::vector<std::shared_ptr<Engine::SceneObject>>&, std::function<int(int)>);
+}  // namespace Tessel
+#endif

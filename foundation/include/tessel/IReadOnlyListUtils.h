@@ -101,3 +101,30 @@ struct IReadOnlyListUtils {
 };
 
 }  // namespace Tessel
+
+#ifdef TESSEL_HOT_MODULE
+// Hot-update code calls the client's copies of these (kept by keeper/).
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace Engine {
+class SceneObject;
+}
+namespace Tessel {
+extern template bool IReadOnlyListUtils::Contains<std::vector<std::int32_t>>(const std::vector<std::int32_t>&,
+                                                                             const std::int32_t&);
+extern template bool IReadOnlyListUtils::Contains<std::vector<std::shared_ptr<Engine::SceneObject>>>(
+    const std::vector<std::shared_ptr<Engine::SceneObject>>&, const std::shared_ptr<Engine::SceneObject>&);
+extern template int IReadOnlyListUtils::FindIndex<std::vector<std::int32_t>, std::function<bool(const std::int32_t&)>>(
+    const std::vector<std::int32_t>&, std::function<bool(const std::int32_t&)>);
+extern template int IReadOnlyListUtils::FindIndex<std::vector<std::shared_ptr<Engine::SceneObject>>,
+                                                  std::function<bool(const std::shared_ptr<Engine::SceneObject>&)>>(
+    const std::vector<std::shared_ptr<Engine::SceneObject>>&,
+    std::function<bool(const std::shared_ptr<Engine::SceneObject>&)>);
+extern template int IReadOnlyListUtils::IndexOf<std::vector<std::int32_t>>(const std::vector<std::int32_t>&,
+                                                                          const std::int32_t&);
+extern template int IReadOnlyListUtils::IndexOf<std::vector<std::shared_ptr<Engine::SceneObject>>>(
+    const std::vector<std::shared_ptr<Engine::SceneObject>>&, const std::shared_ptr<Engine::SceneObject>&);
+}  // namespace Tessel
+#endif

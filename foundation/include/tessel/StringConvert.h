@@ -420,3 +420,17 @@ private:
 };
 
 }  // namespace Tessel
+
+#ifdef TESSEL_HOT_MODULE
+// Hot-update code calls the client's copies of these (kept by keeper/).
+namespace Engine {
+class SceneObject;
+}
+namespace Tessel {
+extern template void StringConvert::AddParser<std::int32_t>(ParseFunc<std::int32_t>);
+extern template void StringConvert::AddParser<std::shared_ptr<Engine::SceneObject>>(
+    ParseFunc<std::shared_ptr<Engine::SceneObject>>);
+extern template std::int32_t StringConvert::To<std::int32_t>(std::optional<std::string_view>);
+extern template Runtime::Object StringConvert::To<Runtime::Object>(std::optional<std::string_view>);
+}  // namespace Tessel
+#endif

@@ -24,7 +24,8 @@ public:
     static const char* FrontDocumentName();
 
 private:
-    // The override file's text when it begins with "http" (trimmed), else the built-in prefix (trimmed).
+    // The override file's text when it begins with "http", else the built-in prefix, trimmed of Unicode
+    // white space. A file that cannot be read is logged (exception level) and counts as absent.
     static std::string GetHotFrontUrlPrefix();
 };
 

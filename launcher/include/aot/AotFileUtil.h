@@ -13,7 +13,8 @@ public:
     static constexpr const char* SAVE_FRONT = "front.cfg";
 
     // The whole text of RootPath/relativePath as UTF-8, without a leading byte-order mark; empty text
-    // when no file is there. Raises Runtime::IOError when the file exists but cannot be read.
+    // when no file is there. Raises Runtime::IOError when the file exists but cannot be opened or read
+    // to its end.
     static std::string ReadFile(std::string_view relativePath);
 
     // Writes `content` as the whole file RootPath/relativePath, UTF-8 with a byte-order mark. The file is

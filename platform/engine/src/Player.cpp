@@ -62,14 +62,16 @@ bool Player::RunFrame() {
         for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->Update(time_);
         scheduler_.Update(time_.deltaTime);
     }
-    {
+    const std::function<void()> gui = [this] {
         // Objects created during the pass have their first GUI call in the next one.
-        SceneManager::Pass gui(&scenes_);
+        SceneManager::Pass pass(&scenes_);
         for (const auto& scene : scenes_.LoadedScenes()) {
             const std::size_t count = scene->Objects().size();
             for (std::size_t i = 0; i < count; ++i) scene->Objects()[i]->RunGui();
         }
-    }
+    };
+    if (guiDriver_) guiDriver_(gui);
+    else gui();
 
     scenes_.ProcessPendingLoads();
     if (quitRequested_) quit_ = true;

@@ -78,7 +78,7 @@ void SceneObject::RunGui() {
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count && !destroyed_; ++i) {
         auto& component = *components_[i];
-        if (!component.created_ || component.destroyed_) continue;
+        if (!component.created_ || component.destroyed_ || !component.enabled_) continue;
         Dispatch("GUI", [&] { component.OnGui(); });
     }
 }

@@ -2,12 +2,35 @@
 
 #include "runtime/Errors.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
 namespace Runtime {
 
 namespace {
+
+// The registrations made while a registration scope lives, oldest first: an assembly (no type) or a
+// type with what it held before. Under the registry lock.
+struct JournalEntry {
+    Assembly* assembly;
+    const Type* type;
+    Detail::RegisteredState before;
+};
+
+struct Journal {
+    std::vector<JournalEntry> entries;
+    std::size_t scopes = 0;
+    // Unloaded by a scope, and the members of types it put back: kept, so that no pointer to one
+    // dangles.
+    std::vector<Assembly*> retired;
+    std::vector<const MemberInfo*> retiredMembers;
+};
+
+Journal& Registrations() {
+    static auto* const journal = new Journal;
+    return *journal;
+}
 
 // Why `type` cannot be loaded, or empty when it can.
 std::string LoadFailure(const Type& type) {
@@ -102,6 +125,7 @@ TypeSetup Assembly::Begin(TypeSetup setup, TypeKind kind, std::string_view fullN
                                     type.GetAssembly()->Name() + "'");
     if (type.IsDefined())
         throw InvalidOperationError("type '" + type.FullName() + "' describes itself and cannot be registered");
+    if (Registrations().scopes > 0) Registrations().entries.push_back({this, &type, setup.SaveRegistered()});
     setup.Kind(kind).FullName(fullName).Assembly(this).Defined(true);
     if (kind == TypeKind::Interface) setup.Base(nullptr, nullptr).CreateDefault(nullptr);
     types.push_back(&type);
@@ -117,6 +141,7 @@ Assembly& RegisterAssembly(std::string_view name, std::string_view version) {
         throw InvalidOperationError("an assembly named '" + std::string(name) + "' is already loaded");
     auto* assembly = new Assembly(std::string(name), std::string(version));  // immortal, as its types are
     Detail::LoadOrder().push_back(assembly);
+    if (Registrations().scopes > 0) Registrations().entries.push_back({assembly, nullptr, {}});
     return *assembly;
 }
 
@@ -131,6 +156,34 @@ const Assembly* FindAssembly(std::string_view name) noexcept {
     for (const Assembly* assembly : Detail::LoadOrder())
         if (assembly->Name() == name) return assembly;
     return nullptr;
+}
+
+RegistrationScope::RegistrationScope() {
+    const auto lock = Detail::LockRegistry();
+    begin_ = Registrations().entries.size();
+    ++Registrations().scopes;
+}
+
+RegistrationScope::~RegistrationScope() {
+    const auto lock = Detail::LockRegistry();
+    Journal& journal = Registrations();
+    auto& order = Detail::LoadOrder();
+    while (journal.entries.size() > begin_) {
+        JournalEntry entry = std::move(journal.entries.back());
+        journal.entries.pop_back();
+        if (entry.type != nullptr) {
+            auto& listed = entry.assembly->types;
+            listed.erase(std::remove(listed.begin(), listed.end(), entry.type), listed.end());
+            for (const FieldInfo* field : entry.type->DeclaredFields()) journal.retiredMembers.push_back(field);
+            for (const PropertyInfo* property : entry.type->DeclaredProperties())
+                journal.retiredMembers.push_back(property);
+            TypeSetup::Edit(*entry.type).RestoreRegistered(std::move(entry.before));
+        } else {
+            order.erase(std::remove(order.begin(), order.end(), entry.assembly), order.end());
+            journal.retired.push_back(entry.assembly);
+        }
+    }
+    --journal.scopes;
 }
 
 }  // namespace Runtime

@@ -5,6 +5,7 @@
 #include "runtime/EnumText.h"
 #include "runtime/Errors.h"
 #include "runtime/NumberText.h"
+#include "runtime/UnicodeWhite.h"
 #include "runtime/TypeOf.h"
 
 #include <cmath>
@@ -174,7 +175,7 @@ F ToFloating(const Scalar& scalar, const Type& source, const Type& target, const
 bool ToBool(const Scalar& scalar, const Type& source, const Type& target) {
     switch (scalar.kind) {
         case Scalar::Kind::Text: {
-            const std::string_view text = TrimAsciiWhite(scalar.text);
+            const std::string_view text = TrimUnicodeWhite(scalar.text);
             if (EqualsAsciiIgnoreCase(text, "true")) return true;
             if (EqualsAsciiIgnoreCase(text, "false")) return false;
             ThrowFormat(scalar, target, "True or False");

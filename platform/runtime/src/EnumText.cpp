@@ -4,6 +4,7 @@
 #include "runtime/Culture.h"
 #include "runtime/Errors.h"
 #include "runtime/NumberText.h"
+#include "runtime/UnicodeWhite.h"
 
 #include <algorithm>
 #include <vector>
@@ -119,7 +120,7 @@ std::string FormatEnum(const Type& enumType, std::uint64_t value) {
 
 bool TryParseEnum(const Type& enumType, std::string_view text, bool ignoreCase, std::uint64_t& value) {
     const Type& underlying = Underlying(enumType);
-    text = TrimAsciiWhite(text);
+    text = TrimUnicodeWhite(text);
     if (text.empty()) return false;
     if ((text.front() >= '0' && text.front() <= '9') || text.front() == '+' || text.front() == '-')
         return ParseUnderlying(underlying, text, value);
@@ -127,7 +128,7 @@ bool TryParseEnum(const Type& enumType, std::string_view text, bool ignoreCase, 
     std::uint64_t combined = 0;
     for (;;) {
         const auto comma = text.find(',');
-        const std::string_view name = TrimAsciiWhite(text.substr(0, comma));
+        const std::string_view name = TrimUnicodeWhite(text.substr(0, comma));
         const auto& members = enumType.EnumMembers();
         const auto match = std::find_if(members.begin(), members.end(),
                                         [&](const EnumMember& member) { return NamesMatch(member.name, name, ignoreCase); });

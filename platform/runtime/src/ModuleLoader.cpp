@@ -7,6 +7,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -45,8 +46,14 @@ const Assembly& Initialise(void* handle, std::string_view label, int memoryFile)
         if (memoryFile >= 0) close(memoryFile);
     };
     if (const auto found = Loaded().find(handle); found != Loaded().end()) {
-        unload();  // drops the extra reference this load took
-        return *found->second;
+        const auto loaded = LoadedAssemblies();
+        if (std::find(loaded.begin(), loaded.end(), found->second) != loaded.end()) {
+            unload();  // drops the extra reference this load took
+            return *found->second;
+        }
+        // Its assembly was unregistered (a test's registration scope ended): the module, which stays
+        // loaded, registers it again.
+        Loaded().erase(found);
     }
     void* symbol = dlsym(handle, ModuleInitSymbol);
     if (symbol == nullptr) {

@@ -271,6 +271,30 @@ TypeSetup& TypeSetup::CreateArray(Object (*create)(std::size_t)) {
     return *this;
 }
 
+Detail::RegisteredState TypeSetup::SaveRegistered() const {
+    return {type.kind,       type.nameSpace, type.name,        type.assembly,    type.baseType,
+            type.toBase,     type.interfaces, type.interfaceCasts, type.isFlags, type.isDefined,
+            type.enumMembers, type.fields,   type.properties,  type.attributes,  type.createDefault};
+}
+
+void TypeSetup::RestoreRegistered(Detail::RegisteredState state) {
+    type.kind = state.kind;
+    type.nameSpace = std::move(state.nameSpace);
+    type.name = std::move(state.name);
+    type.assembly = state.assembly;
+    type.baseType = state.baseType;
+    type.toBase = state.toBase;
+    type.interfaces = std::move(state.interfaces);
+    type.interfaceCasts = std::move(state.interfaceCasts);
+    type.isFlags = state.isFlags;
+    type.isDefined = state.isDefined;
+    type.enumMembers = std::move(state.enumMembers);
+    type.fields = std::move(state.fields);
+    type.properties = std::move(state.properties);
+    type.attributes = std::move(state.attributes);
+    type.createDefault = state.createDefault;
+}
+
 bool TypeSetup::HasMember(std::string_view name) const {
     for (const FieldInfo* field : type.fields)
         if (field->Name() == name) return true;

@@ -17,6 +17,7 @@
 #include "tasks/Scheduler.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <typeindex>
 #include <vector>
@@ -66,6 +67,11 @@ public:
     void RequestQuit() { quitRequested_ = true; }
     bool IsQuitRequested() const { return quitRequested_; }
 
+    // A layer that runs the GUI pass once per GUI event of the frame installs a driver; it calls `pass`
+    // for each event. Without a driver the pass runs once per frame. An empty driver removes it.
+    using GuiDriver = std::function<void(const std::function<void()>& pass)>;
+    void SetGuiDriver(GuiDriver driver) { guiDriver_ = std::move(driver); }
+
     // The system of type T, added on first use.
     template <class T>
     T& GetSystem() {
@@ -92,6 +98,7 @@ private:
     LoadHooks hooks_;
     Tasks::Scheduler scheduler_;
     std::vector<SystemEntry> systems_;
+    GuiDriver guiDriver_;
     Player* previous_ = nullptr;
     Tasks::Scheduler* previousScheduler_ = nullptr;
     bool quitRequested_ = false;

@@ -80,6 +80,7 @@ private:
     friend const Assembly* Detail::CoreLibrary() noexcept;
     friend const Assembly* Detail::StandardLibrary() noexcept;
     friend std::vector<Assembly*>& Detail::LoadOrder();
+    friend class RegistrationScope;
 
     Assembly(std::string name_, std::string version_) : name(std::move(name_)), version(std::move(version_)) {}
     TypeSetup Begin(TypeSetup setup, TypeKind kind, std::string_view fullName);
@@ -99,5 +100,22 @@ std::vector<const Assembly*> LoadedAssemblies();
 
 // The loaded assembly of that simple name, or null.
 const Assembly* FindAssembly(std::string_view name) noexcept;
+
+// Undoes, when it ends, the registrations made while it lived, so that a test can register its types
+// again when it runs again: the assemblies registered since are unloaded (kept in memory, so nothing
+// that still points at one dangles) and every type registered since is put back as it was before, in
+// its assembly's listing too. Scopes nest and end in reverse order. Registrations that a test makes
+// once for the whole process (a fixture's records, the framework's own assembly) must be made before
+// the scope begins. Registration is otherwise for the life of the process; this is for tests.
+class RegistrationScope {
+public:
+    RegistrationScope();
+    ~RegistrationScope();
+    RegistrationScope(const RegistrationScope&) = delete;
+    RegistrationScope& operator=(const RegistrationScope&) = delete;
+
+private:
+    std::size_t begin_;
+};
 
 }  // namespace Runtime

@@ -13,6 +13,25 @@
 
 namespace Runtime {
 
+namespace Detail {
+// What a registration fills in on a type, saved before it so that a registration scope can put it back.
+struct RegisteredState {
+    TypeKind kind;
+    std::string nameSpace, name;
+    const Runtime::Assembly* assembly;
+    const Type* baseType;
+    void* (*toBase)(void*);
+    std::vector<const Type*> interfaces;
+    std::vector<void* (*)(void*)> interfaceCasts;
+    bool isFlags, isDefined;
+    std::vector<EnumMember> enumMembers;
+    std::vector<const FieldInfo*> fields;
+    std::vector<const PropertyInfo*> properties;
+    std::vector<std::shared_ptr<const Attribute>> attributes;
+    Object (*createDefault)();
+};
+}  // namespace Detail
+
 class TypeSetup {
 public:
     explicit TypeSetup(Type& type_) : type(type_) {}
@@ -49,6 +68,9 @@ public:
     TypeSetup& AddField(const FieldInfo& field);
     TypeSetup& AddProperty(const PropertyInfo& property);
     TypeSetup& AddAttribute(std::shared_ptr<const Attribute> attribute);
+
+    Detail::RegisteredState SaveRegistered() const;
+    void RestoreRegistered(Detail::RegisteredState state);
 
     // Marks on a member this type declares.
     static void AddAttribute(MemberInfo& member, std::shared_ptr<const Attribute> attribute);

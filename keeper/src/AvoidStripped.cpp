@@ -1,0 +1,5 @@
+#include "keeper/AvoidStripped.h"
+
+void AvoidStripped::GenericType() {}
+
+void AvoidStripped::RefMethods() {}
