@@ -11,6 +11,7 @@
 #include <httplib.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -62,6 +63,7 @@ void MakeFiles() {
 
 // Serves g_root/server from mapped files, so the server copies nothing per request.
 [[noreturn]] void RunServer(int reportFd) {
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // ends with the benchmark, however that ends
     httplib::Server server;
     server.set_tcp_nodelay(true);
     server.new_task_queue = [] { return new httplib::ThreadPool(32); };
@@ -132,6 +134,7 @@ void BM_Downloader(benchmark::State& state) {
         Assets::PackageManager::Initialise([](Engine::LogLevel, std::string_view) {});
         auto package = Assets::PackageManager::CreatePackage("DefaultPackage");
         auto init = package->InitialiseAsync(Assets::HostSettings{std::make_shared<Addresses>(), nullptr, nullptr});
+        while (!init->IsDone()) player.RunFrame();
         auto update = package->UpdateManifestAsync(Version(set), false, 60);
         while (!update->IsDone()) {
             player.RunFrame();
@@ -182,7 +185,7 @@ void BM_CurlParallel(benchmark::State& state) {
         state.ResumeTiming();
         const pid_t child = ::fork();
         if (child == 0) {
-            ::execlp("curl", "curl", "--silent", "--fail", "--parallel", "--parallel-max", "10", "-K",
+            ::execlp("curl", "curl", "--silent", "--no-progress-meter", "--fail", "--parallel", "--parallel-max", "10", "-K",
                      (g_root / "curl.cfg").c_str(), static_cast<char*>(nullptr));
             std::_Exit(127);
         }

@@ -58,14 +58,15 @@ void PackageState::AddToCache(const BundleInfo& bundle, const std::filesystem::p
         std::filesystem::remove(download, ignored);
         throw Runtime::IOError("cannot move " + bundle.name + " into the cache: " + error.message());
     }
-    WriteFileAtomically(VerifiedPath(bundle.name), std::to_string(bundle.size) + " " + std::to_string(bundle.crc));
+    // The record is not flushed: losing it in a power cut costs one download again, never a wrong file.
+    WriteFileAtomically(VerifiedPath(bundle.name), std::to_string(bundle.size) + " " + std::to_string(bundle.crc), false);
 }
 
 void PackageState::Log(Engine::LogLevel level, const std::string& message) const {
     PackageManager::Write(level, name + ": " + message);
 }
 
-void WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes) {
+void WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes, bool flush) {
     auto temporary = file;
     temporary += ".tmp";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -77,7 +78,7 @@ void WriteFileAtomically(const std::filesystem::path& file, std::string_view byt
         if (step <= 0) break;
         written += static_cast<std::size_t>(step);
     }
-    const bool ok = written == bytes.size() && ::fdatasync(fd) == 0;
+    const bool ok = written == bytes.size() && (!flush || ::fdatasync(fd) == 0);
     const std::string why = std::strerror(errno);
     ::close(fd);
     std::error_code error;

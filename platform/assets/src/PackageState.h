@@ -51,9 +51,9 @@ struct PackageState {
     void Log(Engine::LogLevel level, const std::string& message) const;
 };
 
-// Writes `bytes` as `file`: under a temporary name beside it, flushed, then renamed over it. Raises
-// Runtime::IOError; the old file is then left as it was.
-void WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes);
+// Writes `bytes` as `file`: under a temporary name beside it, flushed to the device (unless `flush` is
+// false), then renamed over it. Raises Runtime::IOError; the old file is then left as it was.
+void WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes, bool flush = true);
 // The whole file, or absent when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& file);
 

@@ -28,7 +28,9 @@ Multi::~Multi() {
 }
 
 void Multi::Start() {
+    constexpr int kFlushers = 4;
     try {
+        for (int i = 0; i < kFlushers; ++i) flushers_.emplace_back([this] { RunFlusher(); });
         thread_ = std::thread([this] { Run(); });
     } catch (const std::system_error& error) {
         throw Runtime::IOError(std::string("The HTTP client cannot start its network thread: ") + error.what());
@@ -41,7 +43,13 @@ void Multi::Shutdown(const std::string& reason) {
         stopping_ = true;
     }
     curl_multi_wakeup(handle_);
+    flushWork_.notify_all();
     if (thread_.joinable()) thread_.join();
+    for (auto& flusher : flushers_) flusher.join();
+    flushers_.clear();
+    // A body not flushed yet is not kept: its request ends as aborted below.
+    for (auto& transfer : flushing_) transfer->FinishWithout(ResultKind::Aborted, reason);
+    flushing_.clear();
     // The network thread is gone: what it left is the loop thread's to close.
     for (auto& [easy, transfer] : running_) {
         curl_multi_remove_handle(handle_, easy);
@@ -136,7 +144,13 @@ void Multi::Run() {
             curl_multi_remove_handle(handle_, easy);
             if (found == running_.end()) continue;
             found->second->Finish(result);
-            done.push_back(std::move(found->second));
+            if (found->second->NeedsFlush()) {
+                std::lock_guard lock(mutex_);
+                flushing_.push_back(std::move(found->second));
+                flushWork_.notify_one();
+            } else {
+                done.push_back(std::move(found->second));
+            }
             running_.erase(found);
         }
         std::uint64_t bytes = 0;
@@ -150,6 +164,22 @@ void Multi::Run() {
         }
         done.clear();
         curl_multi_poll(handle_, nullptr, 0, 1000, nullptr);
+    }
+}
+
+void Multi::RunFlusher() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        flushWork_.wait(lock, [this] { return stopping_ || !flushing_.empty(); });
+        if (stopping_) return;
+        auto transfer = std::move(flushing_.back());
+        flushing_.pop_back();
+        lock.unlock();
+        transfer->Flush();
+        lock.lock();
+        finished_.push_back(std::move(transfer));
+        news_ = true;
+        activity_.notify_all();
     }
 }
 

@@ -48,10 +48,16 @@ private:
     enum class Command { Add, Remove };
 
     void Run();
+    void RunFlusher();
     void RunCommands(std::vector<std::pair<Command, std::shared_ptr<Transfer>>>& commands);
 
     CURLM* handle_ = nullptr;
     std::thread thread_;
+    // Body files are flushed to the device here, several at once (the file system commits them
+    // together), so that neither the network thread nor the loop waits for the disk.
+    std::vector<std::thread> flushers_;
+    std::condition_variable flushWork_;
+    std::vector<std::shared_ptr<Transfer>> flushing_;
 
     // Shared between the two threads.
     std::mutex mutex_;

@@ -110,6 +110,14 @@ std::size_t Transfer::OnBody(char* data, std::size_t size, std::size_t count, vo
         }
         transfer.crc_ = static_cast<std::uint32_t>(
             crc32_z(transfer.crc_, reinterpret_cast<const Bytef*>(data), length));
+        // Start writing a large body back to the device as it comes, so the flush at its end is short.
+        constexpr std::uint64_t kWriteBackStep = 8u << 20;
+        const std::uint64_t written = received + length;
+        if (written - transfer.syncedTo_ >= kWriteBackStep) {
+            ::sync_file_range(transfer.file_, static_cast<off_t>(transfer.syncedTo_),
+                              static_cast<off_t>(written - transfer.syncedTo_), SYNC_FILE_RANGE_WRITE);
+            transfer.syncedTo_ = written;
+        }
     } else {
         try {
             transfer.incoming_.append(data, length);
@@ -158,11 +166,17 @@ void Transfer::Finish(CURLcode code) {
             FinishWithout(ResultKind::DataFailure, refusal_);
             return;
         }
-        if (::fdatasync(file_) != 0) {
-            FinishWithout(ResultKind::DataFailure,
-                          "Cannot flush " + options_.bodyFile->string() + ": " + std::strerror(errno));
-            return;
-        }
+        needsFlush_ = true;
+        return;
+    }
+    outcome_ = ResultKind::Succeeded;
+}
+
+void Transfer::Flush() {
+    needsFlush_ = false;
+    if (::fdatasync(file_) != 0) {
+        FinishWithout(ResultKind::DataFailure, "Cannot flush " + options_.bodyFile->string() + ": " + std::strerror(errno));
+        return;
     }
     outcome_ = ResultKind::Succeeded;
     CloseBodyFile(true);

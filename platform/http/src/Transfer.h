@@ -31,8 +31,13 @@ public:
 
     CURL* Handle() const noexcept { return handle_; }
 
-    // Network thread. Ends the transfer with libcurl's result: the outcome waits for the hand-over.
+    // Network thread. Ends the transfer with libcurl's result: the outcome waits for the hand-over. A
+    // body file is then still to be flushed (NeedsFlush), which Flush does on another thread.
     void Finish(CURLcode code);
+    bool NeedsFlush() const noexcept { return needsFlush_; }
+    // Flusher thread. Brings the body file to the device and closes it; a failure ends the request as a
+    // data failure.
+    void Flush();
     // Network thread (or the loop's, once the network thread has stopped). Ends it without a complete
     // answer; a body file is removed.
     void FinishWithout(ResultKind kind, std::string_view detail);
@@ -73,6 +78,8 @@ private:
     std::string incoming_;
     int file_ = -1;
     bool madeFile_ = false;  // this transfer created the body file, so it may remove it
+    bool needsFlush_ = false;
+    std::uint64_t syncedTo_ = 0;  // where the early write-back of the body file has reached
     std::uint32_t crc_ = 0;
     std::atomic<std::uint64_t> bytes_ = 0;
     ResultKind outcome_ = ResultKind::Pending;
