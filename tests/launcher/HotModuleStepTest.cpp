@@ -33,9 +33,10 @@ Bytes SignatureOf(const Bytes& stored, const char* keyFile) {
 const std::string moduleLocation = Aot::AotMgr::HotModuleLocation;
 const std::string signatureLocation = moduleLocation + ".sig";
 
-bool StepModuleRan() {
-    return std::getenv("TESSEL_MARKED_STEP_MODULE_MAPPED") != nullptr ||
-           Runtime::FindAssembly("Tests.MarkedStep") != nullptr;
+// How often the mark module was mapped into the process so far.
+int StepModuleMappings() {
+    const char* count = std::getenv("TESSEL_MARKED_STEP_MODULE_MAPPED");
+    return count != nullptr ? std::atoi(count) : 0;
 }
 
 class HotModuleStepTest : public LauncherTest {
@@ -88,6 +89,8 @@ TEST_F(HotModuleStepTest, ModuleThatFailsACheckEndsTheChainWithTheLogoLeftAndNot
         package->assets = {{moduleLocation, row.module}};
         if (row.signature) package->assets[signatureLocation] = *row.signature;
         package->requests.clear();
+        const int mappings = StepModuleMappings();
+        const bool registered = Runtime::FindAssembly("Tests.MarkedStep") != nullptr;
 
         auto& launcher = RunStep();
         EXPECT_FALSE(player->IsQuitRequested()) << "the client stays up";
@@ -98,8 +101,49 @@ TEST_F(HotModuleStepTest, ModuleThatFailsACheckEndsTheChainWithTheLogoLeftAndNot
         ASSERT_EQ(failures.size(), 1u);
         EXPECT_NE(failures[0].find(row.because), std::string::npos) << failures[0];
         EXPECT_FALSE(log->Contains(Engine::LogLevel::Info, "成功加载"));
-        EXPECT_FALSE(StepModuleRan());
+        EXPECT_EQ(StepModuleMappings(), mappings) << "the image was mapped";
+        EXPECT_EQ(Runtime::FindAssembly("Tests.MarkedStep") != nullptr, registered);
     }
+}
+
+// Sees, when the load line is written, whether the package's handles have been let go.
+class ReleaseWitness final : public Engine::LogSink {
+public:
+    explicit ReleaseWitness(const LauncherTesting::BridgePackage& package) : package_(package) {}
+    void Write(const Engine::LogEntry& entry) override {
+        if (entry.message.find("成功加载") == std::string::npos) return;
+        for (const auto& request : package_.assetRequests)
+            releasedAtLine.push_back(request.handle->Status() == Assets::LoadStatus::Released);
+    }
+    std::vector<bool> releasedAtLine;
+
+private:
+    const LauncherTesting::BridgePackage& package_;
+};
+
+TEST_F(HotModuleStepTest, SignedModuleLoadsTheHandlesAreReleasedThenItsNameIsLoggedAndTheLogoEndStarts) {
+    const Bytes stored = Aot::NaltDecryptionServices::Decrypt(ReadFile(MARKED_STEP_MODULE));
+    package->assets = {{moduleLocation, stored}, {signatureLocation, SignatureOf(stored, DEMO_SIGN_KEY)}};
+    if (Runtime::FindAssembly("Tests.MarkedStep") != nullptr) GTEST_SKIP() << "the module loads once per process";
+    auto witness = std::make_shared<ReleaseWitness>(*package);
+    Engine::Log::AddSink(witness);
+
+    auto& launcher = StartFirstScene();
+    AotMgrProbe::GotoAot2HotScene(launcher);
+    player->RunFor(0.5);
+    Engine::Log::RemoveSink(witness);
+
+    EXPECT_TRUE(log->Contains(Engine::LogLevel::Info,
+                              "成功加载Tests.MarkedStep, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null热更程序集"));
+    ASSERT_EQ(package->assetRequests.size(), 2u);
+    EXPECT_EQ(package->assetRequests[1].location, signatureLocation);
+    EXPECT_EQ(package->assetRequests[1].priority, 0u);
+    EXPECT_EQ(witness->releasedAtLine, (std::vector<bool>{true, true}));
+    EXPECT_TRUE(package->requests.empty()) << "the logo has not ended yet: the switch waits for it";
+    player->RunFor(2.0);
+    ASSERT_EQ(package->requests.size(), 1u);
+    EXPECT_EQ(package->requests[0].location, "Assets/Res/Aot2Hot/Scene/Aot2Hot.scene");
+    EXPECT_EQ(player->Scenes().FindObject("AotMgr"), nullptr);
 }
 
 }  // namespace

@@ -1,13 +1,17 @@
-// A module that leaves marks: one when the dynamic loader maps it (its static initialiser runs), one
-// when its init function runs. A refused image must leave neither.
+// A module that leaves marks: a count of the times the dynamic loader mapped it (its static initialiser
+// ran), and its assembly once its init function has run. A refused image must leave neither.
 #include "runtime/ModuleLoader.h"
 
 #include <cstdlib>
+#include <string>
 
 namespace {
 
 struct MappedMark {
-    MappedMark() { ::setenv(MARK_VARIABLE, "1", 1); }
+    MappedMark() {
+        const char* count = std::getenv(MARK_VARIABLE);
+        ::setenv(MARK_VARIABLE, std::to_string((count != nullptr ? std::atoi(count) : 0) + 1).c_str(), 1);
+    }
 } mappedMark;
 
 }  // namespace
