@@ -47,24 +47,25 @@ void Multi::Shutdown(const std::string& reason) {
     if (thread_.joinable()) thread_.join();
     for (auto& flusher : flushers_) flusher.join();
     flushers_.clear();
-    // A body not flushed yet is not kept: its request ends as aborted below.
-    for (auto& transfer : flushing_) transfer->FinishWithout(ResultKind::Aborted, reason);
-    flushing_.clear();
     // The network thread is gone: what it left is the loop thread's to close.
     for (auto& [easy, transfer] : running_) {
         curl_multi_remove_handle(handle_, easy);
         transfer->FinishWithout(ResultKind::Aborted, reason);
     }
-    running_.clear();
     for (auto& [command, transfer] : commands_) {
         if (command == Command::Add) transfer->FinishWithout(ResultKind::Aborted, reason);
     }
-    commands_.clear();
-    finished_.clear();
-    // Aborting takes a transfer out of the set: walk a copy.
+    // A body not flushed yet is not kept: its request ends as aborted below.
+    for (auto& transfer : flushing_) transfer->FinishWithout(ResultKind::Aborted, reason);
+    // Aborting takes a transfer out of the set: walk a copy. The lists below still hold those that
+    // nobody else does, so they are released only afterwards.
     const std::vector<Transfer*> unfinished(unfinished_.begin(), unfinished_.end());
     unfinished_.clear();
     for (Transfer* transfer : unfinished) transfer->Abort(reason);
+    running_.clear();
+    commands_.clear();
+    flushing_.clear();
+    finished_.clear();
 }
 
 void Multi::Add(const std::shared_ptr<Transfer>& transfer) {
@@ -78,6 +79,7 @@ void Multi::Add(const std::shared_ptr<Transfer>& transfer) {
 }
 
 void Multi::AddFinished(const std::shared_ptr<Transfer>& transfer) {
+    transfer->AttachTo(weak_from_this());
     unfinished_.insert(transfer.get());
     std::lock_guard lock(mutex_);
     finished_.push_back(transfer);
