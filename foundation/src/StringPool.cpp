@@ -49,8 +49,8 @@ ReaderSlot& MySlot() {
 class ReadSection {
 public:
     ReadSection() : slot_(MySlot()), start_(slot_.sequence.load(std::memory_order_relaxed)) {
-        // The full fence orders the mark before the table is read, against a writer's replacement of
-        // the table before it looks at the marks.
+        // Sequentially consistent, as are the table's load and a writer's replacement of the table and
+        // its look at the marks: a writer then either sees this mark or this lookup sees its table.
         slot_.sequence.exchange(start_ + 1, std::memory_order_seq_cst);
     }
     ~ReadSection() { slot_.sequence.store(start_ + 2, std::memory_order_release); }
@@ -64,9 +64,8 @@ private:
 
 // Returns once every lookup that may have read a table replaced before the call has ended.
 void WaitForReaders() {
-    std::atomic_thread_fence(std::memory_order_seq_cst);
     for (ReaderSlot* slot = readerSlots.load(std::memory_order_acquire); slot != nullptr; slot = slot->next) {
-        const std::uint64_t seen = slot->sequence.load(std::memory_order_acquire);
+        const std::uint64_t seen = slot->sequence.load(std::memory_order_seq_cst);
         if ((seen & 1) == 0) continue;
         while (slot->sequence.load(std::memory_order_acquire) == seen) std::this_thread::yield();
     }
@@ -111,7 +110,7 @@ StringPool& StringPool::Default() {
 
 std::shared_ptr<const std::string> StringPool::Find(std::string_view text, std::size_t hash) const {
     const ReadSection section;
-    const Table& table = *table_.load(std::memory_order_acquire);
+    const Table& table = *table_.load(std::memory_order_seq_cst);
     for (std::size_t at = hash & table.mask;; at = (at + 1) & table.mask) {
         const Entry* entry = table.slots[at].load(std::memory_order_acquire);
         if (entry == nullptr) return nullptr;
@@ -135,7 +134,7 @@ std::shared_ptr<const std::string> StringPool::Add(std::string_view text, std::s
             auto grown = std::make_unique<Table>((table->mask + 1) * 2);
             for (const auto& entry : entries_) grown->Put(entry.get());
             replaced.reset(table);
-            table_.store(grown.release(), std::memory_order_release);
+            table_.store(grown.release(), std::memory_order_seq_cst);
         } else {
             table->Put(entries_.back().get());
         }
@@ -173,7 +172,7 @@ void StringPool::Clear() {
     std::vector<std::unique_ptr<Entry>> removed;
     {
         const std::lock_guard lock(writeLock_);
-        replaced.reset(table_.exchange(new Table(64), std::memory_order_acq_rel));
+        replaced.reset(table_.exchange(new Table(64), std::memory_order_seq_cst));
         removed.swap(entries_);
     }
     // The removed entries (and the pool's hold on their texts) go once no lookup can still see them.
