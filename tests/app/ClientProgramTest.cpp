@@ -27,7 +27,7 @@ TEST(ClientProgram, BootsOnTheDemoFrontServerUntilTheChainStops) {
               Client::ChainStopped);
     EXPECT_TRUE(log->Contains(Engine::LogLevel::Info, "/WebGL.json?ts="));
     EXPECT_TRUE(log->Contains(Engine::LogLevel::Info, "返回：{"));
-    EXPECT_TRUE(log->Contains(Engine::LogLevel::Warning, "boot chain stops before the asset package initialisation"));
+    EXPECT_TRUE(log->Contains(Engine::LogLevel::Warning, "boot chain stops before the hot module load"));
 }
 
 TEST(ClientProgram, RunsOutOfTimeWhenTheLimitComesFirst) {

@@ -34,6 +34,24 @@ public:
     static bool IsLogoEnd(const AotMgr& launcher) { return launcher.isLogoEnd; }
     static Assets::PlayMode PlayMode(const AotMgr& launcher) { return launcher.playMode; }
     static const std::string& FrontUrl(const AotMgr& launcher) { return launcher.frontUrl; }
+    static void SetPlayMode(AotMgr& launcher, Assets::PlayMode mode) { launcher.playMode = mode; }
+    static void InitPackageStart(AotMgr& launcher) { launcher.InitPackageStart(); }
+    static void UpdatePackageVersionAsync(AotMgr& launcher, std::shared_ptr<Assets::Package> package) {
+        launcher.UpdatePackageVersionAsync(std::move(package));
+    }
+    static void UpdatePackageManifest(AotMgr& launcher, std::shared_ptr<Assets::Package> package, std::string version) {
+        launcher.UpdatePackageManifest(std::move(package), std::move(version));
+    }
+    static void DownloadAot2HotRes(AotMgr& launcher, std::shared_ptr<Assets::Package> package) {
+        launcher.DownloadAot2HotRes(std::move(package));
+    }
+    static void OnDownloadError(AotMgr& launcher, const std::string& fileName, const std::string& error) {
+        launcher.OnDownloadError(fileName, error);
+    }
+    static void OnDownloadProgress(AotMgr& launcher, std::int32_t totalCount, std::int32_t currentCount,
+                                   std::int64_t totalBytes, std::int64_t currentBytes) {
+        launcher.OnDownloadProgress(totalCount, currentCount, totalBytes, currentBytes);
+    }
 };
 
 }  // namespace Aot
@@ -64,8 +82,28 @@ public:
         scene->CreateObject("BridgeRoot");
         return std::make_shared<Handle>(player.Scenes().LoadScene(std::move(scene), mode));
     }
+    // It holds no other assets.
+    std::shared_ptr<Assets::AssetHandle> LoadAssetAsync(std::string_view location, Assets::AssetType,
+                                                        unsigned) override {
+        return Missing(location);
+    }
+    std::shared_ptr<Assets::AssetHandle> LoadAllAssetsAsync(std::string_view location, Assets::AssetType,
+                                                            unsigned) override {
+        return Missing(location);
+    }
+    std::shared_ptr<Assets::AssetHandle> LoadAsset(std::string_view location, Assets::AssetType) override {
+        return Missing(location);
+    }
+    std::shared_ptr<Assets::AssetHandle> LoadAllAssets(std::string_view location, Assets::AssetType) override {
+        return Missing(location);
+    }
 
 private:
+    static std::shared_ptr<Assets::AssetHandle> Missing(std::string_view location) {
+        auto handle = std::make_shared<Assets::AssetHandle>();
+        handle->Fail("no asset at " + std::string(location));
+        return handle;
+    }
     struct Handle final : Assets::SceneHandle {
         explicit Handle(std::shared_ptr<Engine::SceneLoad> load) : load_(std::move(load)) {}
         bool IsDone() const override { return load_->IsDone(); }
@@ -107,7 +145,6 @@ protected:
         Assets::PackageManager::SetDefaultPackage(package);
         Aot::AotConfig::frontConfig = {};
     }
-    void TearDown() override { Assets::PackageManager::SetDefaultPackage(nullptr); }
 
     // A player on the manual clock whose persistent data folder is this test's own.
     std::unique_ptr<Engine::Player> MakePlayer(Engine::RuntimePlatform platform = Engine::RuntimePlatform::Android,
@@ -119,9 +156,11 @@ protected:
         if (withSettings) Aot::AddBuiltInResources(made->BuiltInResources());
         return made;
     }
+    // The default package belongs to the player: the new one gets the bridge package again.
     void RestartPlayer(Engine::RuntimePlatform platform = Engine::RuntimePlatform::Android, bool withSettings = true) {
         player.reset();
         player = MakePlayer(platform, withSettings);
+        Assets::PackageManager::SetDefaultPackage(package);
     }
 
     // Points the built-in settings resource at `prefix`.

@@ -3,11 +3,14 @@
 // which unloads the first scene and the launcher with it.
 #pragma once
 
+#include "assets/Package.h"
 #include "assets/PlayMode.h"
 #include "engine/Behaviour.h"
 #include "engine/RectTransform.h"
 #include "tasks/FireAndForget.h"
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
 namespace Aot {
@@ -20,6 +23,11 @@ public:
     // Where the bridge scene lies in the default package (without the scene-file extension).
     static constexpr const char* BridgeSceneLocation = "Assets/Res/Aot2Hot/Scene/Aot2Hot";
 
+    // The services the package steps give the asset package manager (aot/AotMgrServices.h).
+    class RemoteServices;
+    class BuildinQueryServices;
+    class DecryptionServices;
+
 protected:
     void OnCreate() override;
 
@@ -28,9 +36,17 @@ private:
 
     void StartLogo();
     Tasks::FireAndForget InitConfigStart(int tryTime);
-    // The next step of the chain, the asset package initialisation, is not part of this build: the
-    // chain stops here, with a log line.
-    void InitPackageStart();
+    // The asset package steps (AotMgrPackage.cpp): initialisation, version, manifest, bridge download.
+    Tasks::FireAndForget InitPackageStart();
+    Tasks::FireAndForget UpdatePackageVersionAsync(std::shared_ptr<Assets::Package> package);
+    Tasks::FireAndForget UpdatePackageManifest(std::shared_ptr<Assets::Package> package, std::string packageVersion);
+    Tasks::FireAndForget DownloadAot2HotRes(std::shared_ptr<Assets::Package> package);
+    void OnDownloadError(const std::string& fileName, const std::string& error);
+    void OnDownloadProgress(std::int32_t totalDownloadCount, std::int32_t currentDownloadCount,
+                            std::int64_t totalDownloadBytes, std::int64_t currentDownloadBytes);
+    // The next step of the chain, the hot module load, is not part of this build: the chain stops here,
+    // with a log line.
+    void GotoAot2HotScene();
     Tasks::FireAndForget EndLogo();
     void QuitGame();
 
