@@ -37,6 +37,7 @@ zip_int64_t ReadStream(void* user, void* data, zip_uint64_t length, zip_source_c
             case ZIP_SOURCE_READ:
                 return static_cast<zip_int64_t>(stream.Read({static_cast<std::uint8_t*>(data), length}));
             case ZIP_SOURCE_CLOSE:
+            case ZIP_SOURCE_FREE:
                 return 0;
             case ZIP_SOURCE_STAT: {
                 auto* stat = static_cast<zip_stat_t*>(data);
@@ -59,7 +60,7 @@ zip_int64_t ReadStream(void* user, void* data, zip_uint64_t length, zip_source_c
             case ZIP_SOURCE_SUPPORTS:
                 return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
                                                       ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_SEEK,
-                                                      ZIP_SOURCE_TELL, ZIP_SOURCE_SUPPORTS, -1);
+                                                      ZIP_SOURCE_TELL, ZIP_SOURCE_SUPPORTS, ZIP_SOURCE_FREE, -1);
             default:
                 return -1;
         }
