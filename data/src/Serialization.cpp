@@ -1,5 +1,6 @@
 #include "tessel/data/Serialization.h"
 
+#include "ItemBounds.h"
 #include "ListTypes.h"
 #include "ValueCodec.h"
 #include "runtime/Errors.h"
@@ -32,10 +33,6 @@ using Runtime::Type;
 // Records nest inline, so a damaged stream (or a record type that holds itself) could nest them
 // without end; past this depth reading and writing stop with an error instead of the stack.
 constexpr int maxNesting = 128;
-
-// Items that take no bytes (records without serialized members) cannot be bounded by the bytes left,
-// so a list holds at most this many of them; the writer refuses more, so that all it writes reads.
-constexpr std::size_t maxFreeItems = 1024;
 
 struct Bound;
 using MemberWrite = void (*)(const Bound& member, BinaryWriter& writer, Instance target);
@@ -356,6 +353,28 @@ Registry& MakeRegistry() {
 
 }  // namespace
 
+std::size_t Detail::MinBytesOf(const Type& type) { return MinBytes(Ready(), type); }
+
+void Detail::RequireRoom(BinaryReader& reader, std::int32_t count, const Type& itemType, std::string_view holder) {
+    if (count <= 0) return;
+    if (const std::size_t itemBytes = MinBytesOf(itemType); itemBytes > 0) {
+        if (!reader.CanRead(static_cast<std::uint64_t>(count) * itemBytes))
+            throw Runtime::IOError("a " + std::string(holder) + " claims " + std::to_string(count) + " items of " +
+                                   itemType.Name() + ", more than the bytes left can hold");
+    } else if (static_cast<std::size_t>(count) > maxFreeItems) {
+        throw Runtime::IOError("a " + std::string(holder) + " claims " + std::to_string(count) + " items of " +
+                               itemType.Name() + ", which take no bytes; at most " + std::to_string(maxFreeItems) +
+                               " can be read");
+    }
+}
+
+void Detail::RequireReadable(std::size_t count, const Type& itemType, std::string_view operation) {
+    if (count > maxFreeItems && MinBytesOf(itemType) == 0)
+        throw Runtime::InvalidOperationError(std::string(operation) + ": " + std::to_string(count) + " items of " +
+                                             itemType.Name() + " take no bytes; at most " + std::to_string(maxFreeItems) +
+                                             " of them can be read back");
+}
+
 void Serialization::WriteRecord(BinaryWriter& writer, const Object& record) {
     if (!record) throw Runtime::NullReferenceError("Serialization.WriteRecord: the record is missing");
     WriteRecordAt(writer, Instance(record));
@@ -427,10 +446,7 @@ void Serialization::WriteList(BinaryWriter& writer, const Object& list, const Ty
     const Runtime::ListOps* ops = list.GetType()->List();
     if (ops == nullptr) throw Runtime::ArgumentError("Serialization.WriteList: a " + list.GetType()->Name() + " is no list");
     const std::size_t count = ops->count(list.Address());
-    if (count > maxFreeItems && MinBytes(Ready(), elementType) == 0)
-        throw Runtime::InvalidOperationError("Serialization.WriteList: " + std::to_string(count) + " items of " +
-                                             elementType.Name() + " take no bytes; a list can hold at most " +
-                                             std::to_string(maxFreeItems) + " of them");
+    Detail::RequireReadable(count, elementType, "Serialization.WriteList");
     Detail::WriteVarUInt(writer, static_cast<std::uint32_t>(count));
     for (std::size_t i = 0; i < count; ++i) WriteObject(writer, ops->get(list.Address(), i), elementType);
 }
@@ -446,12 +462,7 @@ void Serialization::ReadList(BinaryReader& reader, Object& list, const Type& ele
     const Runtime::ListOps& ops = *list.GetType()->List();
     const std::int32_t count = Detail::ReadVarInt(reader);
     if (count <= 0) return;
-    if (const std::size_t itemBytes = MinBytes(Ready(), elementType); itemBytes > 0) {
-        Detail::RequireItems(reader, count, itemBytes);
-    } else if (static_cast<std::size_t>(count) > maxFreeItems) {
-        throw Runtime::IOError("a list claims " + std::to_string(count) + " items of " + elementType.Name() +
-                               ", which take no bytes; at most " + std::to_string(maxFreeItems) + " can be read");
-    }
+    Detail::RequireRoom(reader, count, elementType, "list");
     for (std::int32_t i = 0; i < count; ++i) ops.add(list.Address(), ReadObject(reader, elementType));
 }
 

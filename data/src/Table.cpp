@@ -1,5 +1,6 @@
 #include "tessel/data/Table.h"
 
+#include "ItemBounds.h"
 #include "tessel/BinaryRWUtils.h"
 #include "tessel/StringPool.h"
 #include "tessel/data/MemberInfoEx.h"
@@ -101,11 +102,22 @@ bool LoadSheet(Runtime::Stream& stream, const Runtime::Type& recordType, TableRe
 void LoadBinaryTable(Runtime::Stream& stream, const Runtime::Type& recordType, TableRecords& records) {
     Runtime::BinaryReader reader(stream, Runtime::TextEncoding::Utf8());
     const std::int32_t count = BinaryRWUtils::ReadIntV(reader);
-    // The count is not trusted for room: a damaged one ends at the end of the stream.
+    if (count <= 0) return;
+    if (Detail::MinBytesOf(recordType) == 0) {
+        // Records that take no bytes would never reach the end of the stream: their count is capped.
+        Detail::RequireRoom(reader, count, recordType, "table");
+        records.Reserve(static_cast<std::size_t>(count));
+    } else if (reader.CanRead(static_cast<std::uint64_t>(count) * Detail::MinBytesOf(recordType))) {
+        records.Reserve(static_cast<std::size_t>(count));
+    }
+    // Otherwise the count is damaged, and the records before the end of the stream are what is read:
+    // each takes bytes, so their number is bounded by the stream, and nothing is reserved for the rest.
     for (std::int32_t i = 0; i < count; ++i) records.Add(Serialization::ReadRecord(reader, recordType));
 }
 
-void SaveBinaryTable(Runtime::Stream& stream, const TableRecords& records) {
+void SaveBinaryTable(Runtime::Stream& stream, const Runtime::Type& recordType, const TableRecords& records) {
+    // Refused before the first byte, so that a failed save leaves no file that reads differently.
+    Detail::RequireReadable(records.Size(), recordType, "Table.SaveBinary");
     Runtime::BinaryWriter writer(stream, Runtime::TextEncoding::Utf8());
     BinaryRWUtils::WriteIntV(writer, static_cast<std::int32_t>(records.Size()));
     for (std::size_t i = 0; i < records.Size(); ++i) Serialization::WriteRecord(writer, records.At(i));

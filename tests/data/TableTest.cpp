@@ -55,6 +55,14 @@ public:
 
 class OddTable : public Table<Odd> {};
 
+// A record with nothing to serialize: its binary form takes no bytes.
+class Blank : public Record {
+public:
+    std::int32_t note = 0;
+};
+
+class BlankTable : public Table<Blank> {};
+
 class TableTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -68,6 +76,7 @@ protected:
                 .Attribute(SerializeFieldAttribute())
                 .Field("values", &Odd::values)
                 .Attribute(SerializeFieldAttribute());
+            assembly.Class<Blank>("Tests.Tables.Blank").Base<Record>().Field("note", &Blank::note);
             return true;
         }();
         (void)registered;
@@ -302,6 +311,44 @@ TEST_F(TableTest, BinaryCountsAndDamagedFiles) {
     Runtime::MemoryStream file;
     empty.SaveBinary(file);
     EXPECT_EQ(file.Bytes(), Bytes{0x00});
+}
+
+TEST_F(TableTest, RecordsThatTakeNoBytesAreCappedPerFile) {
+    struct Row {
+        const char* file;
+        Bytes bytes;
+        std::size_t count;  // records loaded; none with an error
+        bool loaded;
+    };
+    const Row rows[] = {
+        {"three", {0x03}, 3, true},
+        {"the most a file holds", {0x80, 0x08}, 1024, true},
+        {"one more", {0x81, 0x08}, 0, false},
+        {"2^31 - 1", {0xFF, 0xFF, 0xFF, 0xFF, 0x07}, 0, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        BlankTable table;
+        Runtime::MemoryStream stream(row.bytes);
+        if (row.loaded)
+            table.LoadBinary(stream);
+        else
+            EXPECT_THROW(table.LoadBinary(stream), Runtime::IOError);
+        EXPECT_EQ(table.Count(), static_cast<std::int32_t>(row.count));
+        EXPECT_FALSE(IsClosed(stream));
+    }
+
+    // The saver writes no file that the loader would refuse.
+    Table<>::Config::CsvHeaderCount = 1;
+    std::string sheet = "note\n";
+    for (int i = 0; i < 1025; ++i) sheet += "1\n";
+    BlankTable many;
+    auto csv = Sheet(sheet);
+    many.LoadCSV(csv);
+    ASSERT_EQ(many.Count(), 1025);
+    Runtime::MemoryStream file;
+    EXPECT_THROW(many.SaveBinary(file), Runtime::InvalidOperationError);
+    EXPECT_TRUE(file.Bytes().empty());
 }
 
 TEST_F(TableTest, ASaveThatFailsKeepsTheBytesWrittenBeforeAndTheStreamOpen) {
