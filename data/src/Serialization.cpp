@@ -10,6 +10,7 @@
 #include "tessel/data/Record.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -38,12 +39,20 @@ struct Bound;
 using MemberWrite = void (*)(const Bound& member, BinaryWriter& writer, Instance target);
 using MemberRead = void (*)(const Bound& member, BinaryReader& reader, Instance target);
 
+// Offsets of a bound member before its first use, and for a member whose value has no address.
+constexpr std::ptrdiff_t unlocated = -1;
+constexpr std::ptrdiff_t noAddress = -2;
+
 // One serialized member bound to the code that moves it.
 struct Bound {
     const MemberInfoEx* info;
     const Runtime::DataMember* member;
     MemberWrite write;
     MemberRead read;
+    // The record type of the plan, and where the member's value lies in its records, found on first
+    // use (serialization runs on one thread at a time).
+    const Type* owner = nullptr;
+    mutable std::ptrdiff_t offset = unlocated;
 };
 
 // A record type's serialized members and their bindings, valid for one state of the codec registry.
@@ -114,8 +123,29 @@ Object ReadBoxed(BinaryReader& reader) {
 
 // ---- Typed members ----------------------------------------------------------------------------------
 
+// The value of a field in `target`, or null for a property. The runtime finds it once; since every
+// record of one type holds the field at the same offset, later records are reached without a call.
+[[gnu::noinline]] void* LocateSlot(const Bound& member, Instance target) {
+    if (target.GetType() == member.owner && member.offset == noAddress) return nullptr;
+    void* const address = member.member->ValueAddress(target);
+    if (target.GetType() == member.owner)
+        member.offset = address == nullptr ? noAddress : static_cast<char*>(address) - static_cast<char*>(target.Address());
+    return address;
+}
+
+template <class V>
+inline V* Slot(const Bound& member, Instance target) {
+    if (member.offset >= 0 && target.GetType() == member.owner) [[likely]]
+        return reinterpret_cast<V*>(static_cast<char*>(target.Address()) + member.offset);
+    return static_cast<V*>(LocateSlot(member, target));
+}
+
 template <class V>
 void WriteTyped(const Bound& member, BinaryWriter& writer, Instance target) {
+    if (const V* slot = Slot<V>(member, target)) {
+        Detail::ValueCodec<V>::Write(writer, *slot);
+        return;
+    }
     const Runtime::MemberAccess<V> access(*member.member);
     if constexpr (std::is_trivially_copyable_v<V>) {
         Detail::ValueCodec<V>::Write(writer, access.Get(target));
@@ -130,28 +160,52 @@ void WriteTyped(const Bound& member, BinaryWriter& writer, Instance target) {
 
 template <class V>
 void ReadTyped(const Bound& member, BinaryReader& reader, Instance target) {
+    if (V* slot = Slot<V>(member, target)) {
+        *slot = Detail::ValueCodec<V>::Read(reader);
+        return;
+    }
     Runtime::MemberAccess<V>(*member.member).Set(target, Detail::ValueCodec<V>::Read(reader));
 }
 
 template <class E>
-void WriteTypedList(const Bound& member, BinaryWriter& writer, Instance target) {
-    static std::vector<E> list;
-    Runtime::MemberAccess<std::vector<E>>(*member.member).GetInto(target, list);
+void WriteItems(BinaryWriter& writer, const std::vector<E>& list) {
     Detail::WriteVarUInt(writer, static_cast<std::uint32_t>(list.size()));
-    for (const auto& item : std::as_const(list)) Detail::ValueCodec<E>::Write(writer, item);
+    for (const auto& item : list) Detail::ValueCodec<E>::Write(writer, item);
 }
 
 template <class E>
-void ReadTypedList(const Bound& member, BinaryReader& reader, Instance target) {
-    // What the constructor put into the list is dropped, as the untyped read clears it; a list is a
-    // value here, so a new one stored in its place is the same as the old one refilled.
-    std::vector<E> list;
+void WriteTypedList(const Bound& member, BinaryWriter& writer, Instance target) {
+    if (const std::vector<E>* slot = Slot<std::vector<E>>(member, target)) {
+        WriteItems(writer, *slot);
+        return;
+    }
+    static std::vector<E> list;
+    Runtime::MemberAccess<std::vector<E>>(*member.member).GetInto(target, list);
+    WriteItems(writer, std::as_const(list));
+}
+
+// Clears `list` and reads the items into it.
+template <class E>
+void ReadItems(BinaryReader& reader, std::vector<E>& list) {
+    list.clear();
     const std::int32_t count = Detail::ReadVarInt(reader);
     if (count > 0) {
         Detail::RequireItems(reader, count, Detail::ValueCodec<E>::minBytes);
         list.reserve(std::min<std::size_t>(static_cast<std::size_t>(count), 4096));
         for (std::int32_t i = 0; i < count; ++i) list.push_back(Detail::ValueCodec<E>::Read(reader));
     }
+}
+
+template <class E>
+void ReadTypedList(const Bound& member, BinaryReader& reader, Instance target) {
+    // What the constructor put into the list is dropped, as the untyped read clears it; a list is a
+    // value here, so a new one stored in its place is the same as the old one refilled.
+    if (std::vector<E>* slot = Slot<std::vector<E>>(member, target)) {
+        ReadItems(reader, *slot);
+        return;
+    }
+    std::vector<E> list;
+    ReadItems(reader, list);
     Runtime::MemberAccess<std::vector<E>>(*member.member).Set(target, std::move(list));
 }
 
@@ -274,7 +328,10 @@ const Plan& PlanOf(const Type& type, const char* operation) {
         made->members = SerializeFieldsOf(state, type);
         made->version = state.version;
         made->bound.reserve(made->members->size());
-        for (const MemberInfoEx& info : *made->members) made->bound.push_back(Bind(state, info));
+        for (const MemberInfoEx& info : *made->members) {
+            made->bound.push_back(Bind(state, info));
+            made->bound.back().owner = &type;
+        }
         plan = made.get();
         state.plans.insert_or_assign(&type, plan);
         state.madePlans.push_back(std::move(made));
