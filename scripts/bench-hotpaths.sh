@@ -25,7 +25,7 @@ for round in $(seq "$rounds"); do
     --benchmark_filter='Intern(AllHits|NinetyPercentHits)' --benchmark_format=json >"$out/intern-$round.json" 2>/dev/null
 done
 python3 - "$out" "$rounds" <<'PY'
-import json, statistics, sys
+import json, re, statistics, sys
 out, rounds = sys.argv[1], int(sys.argv[2])
 # (label, file, ours, peer, goal): the ratio is peer time / our time.
 rows = [
@@ -53,7 +53,7 @@ def times(kind, round):
     data = json.load(open(f"{out}/{kind}-{round}.json"))
     result = {}
     for b in data["benchmarks"]:
-        name = b["name"].replace("/real_time", "").replace("/min_time:0.200", "")
+        name = re.sub(r"/(real_time|iterations:\d+|min_time:[\d.]+)", "", b["name"])
         # Thread cases compare rates: items per second over all threads.
         result[name] = 1.0 / b["items_per_second"] if "items_per_second" in b else b["real_time"]
     return result

@@ -4,6 +4,7 @@
 #include "aot/AotMgr.h"
 #include "aot/NaltFrontSetting.h"
 #include "aot/SkipLogo.h"
+#include "engine/EngineTypes.h"
 #include "engine/Log.h"
 #include "engine/Player.h"
 #include "httploop/HttpSystem.h"
@@ -32,8 +33,10 @@ int RunClient(const ClientOptions& options, std::unique_ptr<Engine::Clock> clock
     Engine::PlayerSettings settings;
     settings.platform = options.platform;
     settings.persistentDataPath = options.dataDir;
-    // The framework the hot-update code calls registers its assembly and built-in parsers at start.
+    // The framework the hot-update code calls registers its assembly and built-in parsers at start, and
+    // the engine its component base, which the module's components derive from.
     Tessel::InitFoundation();
+    Engine::RegisterEngineTypes();
 
     std::unique_ptr<DemoServers> demo;
     if (build.demoServers) demo = std::make_unique<DemoServers>(build.frontPrefix, build.demoPackageFolder);

@@ -119,6 +119,8 @@ const detail::SeparatorSet& StringConvert::DictSeparatorSet() {
 void StringConvert::RegisterBuiltins() {
     const auto builtin = []<class T, bool (*Present)(std::string_view, T&)>(BuiltinParser<T, Present> parser) {
         Register<T>(parser, parser, true);
+        // The slot calls the built-in parser straight, with no std::function in between.
+        Runtime::TextParser<T>::func.SetPlain(Present);
         if constexpr (detail::QuickNumber<T>) _numberLists.insert_or_assign(&Runtime::TypeOf<std::vector<T>>(), &ToNumberListObject<T>);
     };
     builtin(BuiltinParser<char16_t, &ParseCharText>{});

@@ -1,6 +1,8 @@
 #include "tessel/StringPool.h"
 
+#include <cstdint>
 #include <functional>
+#include <vector>
 #include <thread>
 #include <utility>
 
@@ -49,8 +51,8 @@ ReaderSlot& MySlot() {
 class ReadSection {
 public:
     ReadSection() : slot_(MySlot()), start_(slot_.sequence.load(std::memory_order_relaxed)) {
-        // The full fence orders the mark before the table is read, against a writer's replacement of
-        // the table before it looks at the marks.
+        // Sequentially consistent, as are the table's load and a writer's replacement of the table and
+        // its look at the marks: a writer then either sees this mark or this lookup sees its table.
         slot_.sequence.exchange(start_ + 1, std::memory_order_seq_cst);
     }
     ~ReadSection() { slot_.sequence.store(start_ + 2, std::memory_order_release); }
@@ -64,9 +66,8 @@ private:
 
 // Returns once every lookup that may have read a table replaced before the call has ended.
 void WaitForReaders() {
-    std::atomic_thread_fence(std::memory_order_seq_cst);
     for (ReaderSlot* slot = readerSlots.load(std::memory_order_acquire); slot != nullptr; slot = slot->next) {
-        const std::uint64_t seen = slot->sequence.load(std::memory_order_acquire);
+        const std::uint64_t seen = slot->sequence.load(std::memory_order_seq_cst);
         if ((seen & 1) == 0) continue;
         while (slot->sequence.load(std::memory_order_acquire) == seen) std::this_thread::yield();
     }
@@ -100,18 +101,40 @@ struct StringPool::Table {
     std::unique_ptr<std::atomic<Entry*>[]> slots;
 };
 
-StringPool::StringPool() : table_(new Table(64)) {}
+// What Clear replaces in one step: every shard's table and entries. A shard's entries are shared by
+// its table and the larger one that replaces it.
+struct StringPool::Generation {
+    Generation() {
+        for (auto& table : tables) table.store(new Table(16), std::memory_order_relaxed);
+    }
+    ~Generation() {
+        for (auto& table : tables) delete table.load(std::memory_order_relaxed);
+    }
+    Generation(const Generation&) = delete;
+    Generation& operator=(const Generation&) = delete;
 
-StringPool::~StringPool() { delete table_.load(std::memory_order_relaxed); }
+    std::atomic<Table*> tables[ShardCount];
+    std::vector<std::unique_ptr<Entry>> entries[ShardCount];
+};
+
+StringPool::StringPool() : generation_(new Generation) {}
+
+StringPool::~StringPool() { delete generation_.load(std::memory_order_relaxed); }
 
 StringPool& StringPool::Default() {
     static StringPool pool;
     return pool;
 }
 
+// The top bits, as the tables index by the low ones.
+std::size_t StringPool::ShardOf(std::size_t hash) noexcept {
+    return static_cast<std::size_t>((static_cast<std::uint64_t>(hash) * 0x9E3779B97F4A7C15ULL) >> 60);
+}
+
 std::shared_ptr<const std::string> StringPool::Find(std::string_view text, std::size_t hash) const {
     const ReadSection section;
-    const Table& table = *table_.load(std::memory_order_acquire);
+    const Generation& generation = *generation_.load(std::memory_order_seq_cst);
+    const Table& table = *generation.tables[ShardOf(hash)].load(std::memory_order_seq_cst);
     for (std::size_t at = hash & table.mask;; at = (at + 1) & table.mask) {
         const Entry* entry = table.slots[at].load(std::memory_order_acquire);
         if (entry == nullptr) return nullptr;
@@ -121,28 +144,32 @@ std::shared_ptr<const std::string> StringPool::Find(std::string_view text, std::
 
 std::shared_ptr<const std::string> StringPool::Add(std::string_view text, std::size_t hash,
                                                    std::shared_ptr<const std::string> made) {
+    // Made before the lock is taken, so that other adds do not wait for the allocations.
+    if (made == nullptr) made = std::make_shared<const std::string>(text);
+    auto added = std::make_unique<Entry>(Entry{hash, made});
+    const std::size_t shard = ShardOf(hash);
     std::unique_ptr<Table> replaced;
-    std::shared_ptr<const std::string> result;
     {
-        const std::lock_guard lock(writeLock_);
+        const std::lock_guard lock(shardLocks_[shard].lock);
         // Another thread may have pooled the value since the lookup; its instance is then the one.
         if (auto pooled = Find(text, hash)) return pooled;
-        if (made == nullptr) made = std::make_shared<const std::string>(text);
-        entries_.push_back(std::make_unique<Entry>(Entry{hash, made}));
-        Table* table = table_.load(std::memory_order_relaxed);
+        // Clear takes this lock too, so the generation stays while it is held.
+        Generation& generation = *generation_.load(std::memory_order_relaxed);
+        auto& entries = generation.entries[shard];
+        entries.push_back(std::move(added));
+        Table* table = generation.tables[shard].load(std::memory_order_relaxed);
         // At most half full, so that probes stay short and a lookup always meets an empty slot.
         if ((table->count + 1) * 2 > table->mask + 1) {
             auto grown = std::make_unique<Table>((table->mask + 1) * 2);
-            for (const auto& entry : entries_) grown->Put(entry.get());
+            for (const auto& entry : entries) grown->Put(entry.get());
             replaced.reset(table);
-            table_.store(grown.release(), std::memory_order_release);
+            generation.tables[shard].store(grown.release(), std::memory_order_seq_cst);
         } else {
-            table->Put(entries_.back().get());
+            table->Put(entries.back().get());
         }
-        result = std::move(made);
     }
     if (replaced != nullptr) WaitForReaders();
-    return result;
+    return made;
 }
 
 std::shared_ptr<const std::string> StringPool::Intern(std::shared_ptr<const std::string> str) {
@@ -169,12 +196,11 @@ std::shared_ptr<const std::string> StringPool::IsInterned(const std::shared_ptr<
 std::shared_ptr<const std::string> StringPool::IsInterned(std::string_view text) const { return Find(text, HashOf(text)); }
 
 void StringPool::Clear() {
-    std::unique_ptr<Table> replaced;
-    std::vector<std::unique_ptr<Entry>> removed;
+    std::unique_ptr<Generation> replaced(new Generation);
     {
-        const std::lock_guard lock(writeLock_);
-        replaced.reset(table_.exchange(new Table(64), std::memory_order_acq_rel));
-        removed.swap(entries_);
+        std::unique_lock<std::mutex> locks[ShardCount];
+        for (std::size_t i = 0; i < ShardCount; ++i) locks[i] = std::unique_lock(shardLocks_[i].lock);
+        replaced.reset(generation_.exchange(replaced.release(), std::memory_order_seq_cst));
     }
     // The removed entries (and the pool's hold on their texts) go once no lookup can still see them.
     WaitForReaders();

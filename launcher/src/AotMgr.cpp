@@ -97,10 +97,6 @@ Tasks::FireAndForget AotMgr::InitConfigStart(int tryTime) {
     }
 }
 
-void AotMgr::GotoAot2HotScene() {
-    Engine::Log::Warning("boot chain stops before the hot module load: it is not part of this build");
-}
-
 Tasks::FireAndForget AotMgr::EndLogo() {
     if (!isLogoEnd) co_await Tasks::WaitUntil([this] { return isLogoEnd; });
     auto load = Assets::PackageManager::LoadSceneAsync(std::string(BridgeSceneLocation) +

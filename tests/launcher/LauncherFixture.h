@@ -19,9 +19,11 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Aot {
@@ -30,6 +32,7 @@ namespace Aot {
 class AotMgrProbe {
 public:
     static void EndLogo(AotMgr& launcher) { launcher.EndLogo(); }
+    static void GotoAot2HotScene(AotMgr& launcher) { launcher.GotoAot2HotScene(); }
     static void QuitGame(AotMgr& launcher) { launcher.QuitGame(); }
     static bool IsLogoEnd(const AotMgr& launcher) { return launcher.isLogoEnd; }
     static Assets::PlayMode PlayMode(const AotMgr& launcher) { return launcher.playMode; }
@@ -82,10 +85,31 @@ public:
         scene->CreateObject("BridgeRoot");
         return std::make_shared<Handle>(player.Scenes().LoadScene(std::move(scene), mode));
     }
-    // It holds no other assets.
+    // Raw assets it holds (location -> bytes), the asset loads asked of it, and their handles.
+    std::map<std::string, std::vector<std::uint8_t>> assets;
+    struct AssetRequest {
+        std::string location;
+        unsigned priority;
+        std::shared_ptr<Assets::AssetHandle> handle;
+    };
+    std::vector<AssetRequest> assetRequests;
+
+    // Done at once; a step's wait still resumes it in the next update phase.
     std::shared_ptr<Assets::AssetHandle> LoadAssetAsync(std::string_view location, Assets::AssetType,
-                                                        unsigned) override {
-        return Missing(location);
+                                                        unsigned priority) override {
+        auto found = assets.find(std::string(location));
+        std::shared_ptr<Assets::AssetHandle> handle;
+        if (found == assets.end()) {
+            handle = Missing(location);
+        } else {
+            handle = std::make_shared<Assets::AssetHandle>();
+            auto asset = std::make_shared<Assets::Asset>();
+            asset->location = found->first;
+            asset->bytes = found->second;
+            handle->Succeed({asset});
+        }
+        assetRequests.push_back({std::string(location), priority, handle});
+        return handle;
     }
     std::shared_ptr<Assets::AssetHandle> LoadAllAssetsAsync(std::string_view location, Assets::AssetType,
                                                             unsigned) override {
@@ -175,7 +199,11 @@ protected:
             if (done()) return true;
             player->RunFrame();
             auto& client = HttpLoop::HttpSystem::Client();
-            if (client.ActiveCount() > 0) client.WaitForActivity(std::chrono::milliseconds(5));
+            if (client.ActiveCount() > 0) {
+                client.WaitForActivity(std::chrono::milliseconds(5));
+            } else {
+                std::this_thread::yield();  // lets worker threads (package loads) get on
+            }
         }
         return done();
     }

@@ -21,7 +21,6 @@ using LauncherTesting::LauncherTest;
 using testing::HasSubstr;
 namespace fs = std::filesystem;
 
-constexpr const char* kNextStep = "boot chain stops before the hot module load";
 
 TEST(RemoteServices, AddressIsThePrefixOneSlashAndTheFileNameUntrimmed) {
     struct Row {
@@ -96,7 +95,8 @@ protected:
             if (message.find(fragment) != std::string::npos) lines.push_back(message);
         return lines;
     }
-    bool Reached() const { return log->Contains(Engine::LogLevel::Warning, kNextStep); }
+    // The chain reached the hot module step: these packages hold no module, so the step quits.
+    bool Reached() const { return player->IsQuitRequested(); }
 
     Support::LoopbackServer server;
     Assets::Manifest manifest;

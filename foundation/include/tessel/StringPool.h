@@ -10,7 +10,6 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace Tessel {
 
@@ -44,19 +43,26 @@ public:
 private:
     struct Entry;
     struct Table;
+    struct Generation;
 
-    // Lookups read the current table without a lock; adding, growing and Clear take `writeLock_`,
-    // publish a new table where needed and free the one it replaces only once no lookup can still be
+    // Values are spread over shards by their hash, each with a table and a lock of its own. Lookups
+    // read the current generation's table without a lock; an add takes its shard's lock, Clear every
+    // lock, and a table or generation that is replaced is freed only once no lookup can still be
     // reading it.
+    static constexpr std::size_t ShardCount = 16;
+    static std::size_t ShardOf(std::size_t hash) noexcept;
+
     std::shared_ptr<const std::string> Find(std::string_view text, std::size_t hash) const;
     std::shared_ptr<const std::string> Add(std::string_view text, std::size_t hash,
                                            std::shared_ptr<const std::string> made);
 
-    std::atomic<Table*> table_;
-    std::mutex writeLock_;
-    // Every entry of the current table; the entries are shared by a table and the larger one that
-    // replaces it.
-    std::vector<std::unique_ptr<Entry>> entries_;
+    struct alignas(64) ShardLock {
+        std::mutex lock;
+    };
+
+    // On a cache line of its own: every lookup reads it, and a lock's line is written by every add.
+    alignas(64) std::atomic<Generation*> generation_;
+    ShardLock shardLocks_[ShardCount];
 };
 
 }  // namespace Tessel

@@ -7,7 +7,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -26,6 +25,49 @@ struct Archive {
 };
 
 namespace {
+
+// libzip reads an archive through this source when the bytes come from a stream.
+zip_int64_t ReadStream(void* user, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    auto& stream = *static_cast<Runtime::Stream*>(user);
+    try {
+        switch (command) {
+            case ZIP_SOURCE_OPEN:
+                stream.SetPosition(0);
+                return 0;
+            case ZIP_SOURCE_READ:
+                return static_cast<zip_int64_t>(stream.Read({static_cast<std::uint8_t*>(data), length}));
+            case ZIP_SOURCE_CLOSE:
+            case ZIP_SOURCE_FREE:
+                return 0;
+            case ZIP_SOURCE_STAT: {
+                auto* stat = static_cast<zip_stat_t*>(data);
+                zip_stat_init(stat);
+                stat->size = stream.Length();
+                stat->valid |= ZIP_STAT_SIZE;
+                return sizeof(zip_stat_t);
+            }
+            case ZIP_SOURCE_ERROR:
+                return zip_error_to_data(nullptr, data, length);  // never reached: errors are reported as -1
+            case ZIP_SOURCE_SEEK: {
+                const zip_int64_t offset = zip_source_seek_compute_offset(
+                    stream.Position(), stream.Length(), data, length, nullptr);
+                if (offset < 0) return -1;
+                stream.SetPosition(static_cast<std::uint64_t>(offset));
+                return 0;
+            }
+            case ZIP_SOURCE_TELL:
+                return static_cast<zip_int64_t>(stream.Position());
+            case ZIP_SOURCE_SUPPORTS:
+                return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                                      ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_SEEK,
+                                                      ZIP_SOURCE_TELL, ZIP_SOURCE_SUPPORTS, ZIP_SOURCE_FREE, -1);
+            default:
+                return -1;
+        }
+    } catch (...) {
+        return -1;
+    }
+}
 
 std::unique_ptr<Archive> Open(zip_source_t* source, std::unique_ptr<Archive> archive) {
     zip_error_t error;
@@ -73,33 +115,11 @@ std::shared_ptr<Bundle> Bundle::FromStream(std::shared_ptr<Runtime::Stream> stre
     auto archive = std::make_unique<Detail::Archive>();
     archive->origin = "from a stream";
     archive->stream = std::move(stream);
-    // libzip reads the archive from one buffer of the stream's bytes: a function source over the stream
-    // was not freed with its archive (the leak checker showed it), a buffer source is. The bundle still
-    // keeps the stream.
-    Runtime::Stream& input = *archive->stream;
-    input.SetPosition(0);
-    const std::uint64_t length = input.Length();
-    void* buffer = std::malloc(length > 0 ? length : 1);
-    if (buffer == nullptr) throw Runtime::IOError("no memory for a bundle of " + std::to_string(length) + " bytes");
-    std::uint64_t done = 0;
-    try {
-        while (done < length) {
-            const std::size_t step = input.Read({static_cast<std::uint8_t*>(buffer) + done, length - done});
-            if (step == 0) break;
-            done += step;
-        }
-    } catch (...) {
-        std::free(buffer);
-        throw;
-    }
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(buffer, done, 1, &error);
+    zip_source_t* source = zip_source_function_create(&Detail::ReadStream, archive->stream.get(), &error);
     zip_error_fini(&error);
-    if (source == nullptr) {
-        std::free(buffer);
-        throw Runtime::IOError("libzip cannot read from a stream");
-    }
+    if (source == nullptr) throw Runtime::IOError("libzip cannot read from a stream");
     return std::shared_ptr<Bundle>(new Bundle(Detail::Open(source, std::move(archive))));
 }
 

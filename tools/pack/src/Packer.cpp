@@ -2,6 +2,7 @@
 
 #include "pack/TagRules.h"
 #include "runtime/Errors.h"
+#include "signature/Signature.h"
 
 #include <unistd.h>
 #include <zip.h>
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <span>
 #include <sstream>
 
 namespace Pack {
@@ -66,7 +68,9 @@ std::string NamePart(const std::string& folder) {
 
 struct Source {
     std::string location;
-    fs::path file;
+    fs::path file;                 // read from here, unless
+    std::vector<std::byte> bytes;  // the packer made the asset itself (a signature)
+    bool made = false;
     std::vector<std::string> tags;
 };
 
@@ -75,14 +79,16 @@ void WriteBundle(const fs::path& archive, const std::vector<const Source*>& sour
     zip_t* zip = zip_open(archive.c_str(), ZIP_CREATE | ZIP_EXCL, &error);
     if (zip == nullptr) throw Runtime::IOError("cannot create the bundle " + archive.string());
     for (const Source* source : sources) {
-        zip_source_t* file = zip_source_file_create(source->file.c_str(), 0, -1, nullptr);
+        zip_source_t* file = source->made
+                                 ? zip_source_buffer(zip, source->bytes.data(), source->bytes.size(), 0)
+                                 : zip_source_file_create(source->file.c_str(), 0, -1, nullptr);
         const zip_int64_t index =
             file == nullptr ? -1 : zip_file_add(zip, source->location.c_str(), file, ZIP_FL_ENC_UTF_8);
         if (index < 0) {
             if (file != nullptr) zip_source_free(file);
             const std::string why = zip_strerror(zip);
             zip_discard(zip);
-            throw Runtime::IOError("cannot add " + source->file.string() + " to a bundle: " + why);
+            throw Runtime::IOError("cannot add " + source->location + " to a bundle: " + why);
         }
         // A fixed time keeps a package built twice from the same sources byte for byte the same.
         zip_file_set_mtime(zip, static_cast<zip_uint64_t>(index), 315532800, 0);
@@ -104,9 +110,45 @@ bool HoldsOnlyAPackage(const fs::path& folder) {
     return version;
 }
 
+// The signature assets of the sources that `globs` select, each with the tags of the asset it signs.
+std::vector<Source> Signatures(const std::vector<Source>& sources, const SignOptions& options,
+                               const std::vector<TagRule>& rules) {
+    if (options.globs.empty() != options.key.empty())
+        throw Runtime::ArgumentError(options.globs.empty() ? "--sign-key needs at least one --sign GLOB"
+                                                           : "--sign needs --sign-key");
+    std::vector<Source> signatures;
+    if (options.globs.empty()) return signatures;
+    const std::string key = ReadText(options.key, "signing key");
+    std::set<std::string> taken;
+    for (const auto& source : sources) taken.insert(source.location);
+    for (const auto& glob : options.globs) {
+        bool matched = false;
+        for (const auto& source : sources) matched = matched || GlobMatches(glob, source.location);
+        if (!matched) throw Runtime::ArgumentError("--sign " + glob + " matches no asset");
+    }
+    for (const auto& source : sources) {
+        bool selected = false;
+        for (const auto& glob : options.globs) selected = selected || GlobMatches(glob, source.location);
+        if (!selected) continue;
+        Source signature;
+        signature.location = Signature::SignatureLocation(source.location);
+        if (taken.count(signature.location) != 0)
+            throw Runtime::ArgumentError("the asset " + signature.location + " takes the place of the signature of " +
+                                         source.location);
+        const std::string bytes = ReadText(source.file, "asset");
+        signature.bytes = Signature::Sign(std::as_bytes(std::span(bytes.data(), bytes.size())), key);
+        signature.made = true;
+        std::set<std::string> tags(source.tags.begin(), source.tags.end());
+        for (auto& tag : TagsOf(rules, signature.location)) tags.insert(std::move(tag));
+        signature.tags.assign(tags.begin(), tags.end());
+        signatures.push_back(std::move(signature));
+    }
+    return signatures;
+}
+
 }  // namespace
 
-Assets::Manifest BuildPackage(const PackOptions& options) {
+Assets::Manifest BuildPackage(const PackOptions& options, const SignOptions& sign) {
     if (options.assets.empty() || !fs::is_directory(options.assets))
         throw Runtime::ArgumentError("--assets " + options.assets.string() + " is not a folder");
     if (options.out.empty()) throw Runtime::ArgumentError("--out names no folder");
@@ -138,6 +180,7 @@ Assets::Manifest BuildPackage(const PackOptions& options) {
         sources.push_back(std::move(source));
     }
     if (sources.empty()) throw Runtime::ArgumentError("--assets " + options.assets.string() + " holds no file");
+    for (auto& signature : Signatures(sources, sign, rules)) sources.push_back(std::move(signature));
     std::sort(sources.begin(), sources.end(), [](const auto& a, const auto& b) { return a.location < b.location; });
     std::map<std::string, std::vector<const Source*>> folders;
     for (const auto& source : sources) {

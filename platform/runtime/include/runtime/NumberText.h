@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -58,7 +59,7 @@ const char* ParsePlainFloating(const char* first, const char* last, double& out)
 // of a text, a read that ends at its end gives what ParseNumber gives under the current culture; every
 // other text is ParseNumber's to read.
 template <class N>
-const char* ParsePlainNumber(const char* first, const char* last, N& out) noexcept {
+[[gnu::always_inline]] inline const char* ParsePlainNumber(const char* first, const char* last, N& out) noexcept {
     if (first == last) return nullptr;
     const char* digits = first;
     if (*first == '-') {
@@ -70,6 +71,30 @@ const char* ParsePlainNumber(const char* first, const char* last, N& out) noexce
     if constexpr (std::is_floating_point_v<N>) {
         if (!Culture::CurrentHasPlainDecimals()) return nullptr;
         return Detail::ParsePlainFloating(first, last, out);
+    } else if constexpr (sizeof(N) <= 4) {
+        // Up to 19 digits add up in 64 bits without overflow; a longer run is from_chars's.
+        const char* p = digits;
+        const char* const bound = last - p > 19 ? p + 19 : last;
+        std::uint64_t magnitude = 0;
+        for (; p != bound && static_cast<unsigned char>(*p - '0') <= 9; ++p)
+            magnitude = magnitude * 10 + static_cast<unsigned char>(*p - '0');
+        if (p != last && static_cast<unsigned char>(*p - '0') <= 9) {
+            const auto [stop, error] = std::from_chars(first, last, out);
+            return error == std::errc{} ? stop : nullptr;
+        }
+        if (digits != first) {
+            // No sign for an unsigned type, as from_chars reads it.
+            if constexpr (std::is_unsigned_v<N>) {
+                return nullptr;
+            } else {
+                if (magnitude > static_cast<std::uint64_t>(std::numeric_limits<N>::max()) + 1) return nullptr;
+                out = static_cast<N>(-static_cast<std::int64_t>(magnitude));
+                return p;
+            }
+        }
+        if (magnitude > static_cast<std::uint64_t>(std::numeric_limits<N>::max())) return nullptr;
+        out = static_cast<N>(magnitude);
+        return p;
     } else {
         const auto [stop, error] = std::from_chars(first, last, out);
         return error == std::errc{} ? stop : nullptr;

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace Pack {
 
@@ -18,10 +19,20 @@ struct PackOptions {
     std::string package = "DefaultPackage";
 };
 
+// With a key (an Ed25519 private key in PEM), every asset whose location matches one of the globs
+// (as in the tags file) gets its detached signature as a second asset beside it, at its location plus
+// ".sig", in the same bundle.
+struct SignOptions {
+    std::filesystem::path key;
+    std::vector<std::string> globs;
+};
+
 // Returns the manifest written. Raises Runtime::ArgumentError for bad options (a missing folder or
 // file, a version or package name that cannot be a file name, an output that is a file or a folder
-// holding something other than an earlier package), Runtime::FormatError for a bad tags file, and
+// holding something other than an earlier package, a sign glob without a key or a key without one, a
+// sign glob that matches no asset, a signature location that an asset already takes),
+// Signature::SignatureError for a key that cannot sign, Runtime::FormatError for a bad tags file, and
 // Runtime::IOError when reading or writing fails; --out is then left as it was.
-Assets::Manifest BuildPackage(const PackOptions& options);
+Assets::Manifest BuildPackage(const PackOptions& options, const SignOptions& sign = {});
 
 }  // namespace Pack
