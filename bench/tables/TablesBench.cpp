@@ -2,7 +2,8 @@
 // same records filled by code written for this one record type over libcsv, with no reflection, no
 // binding by name and no conversion registry, which is what a loader that knows nothing but the
 // sheet could do at best. `SkippedSheet` loads 1 GB of rows that the define column all skips, made
-// on the fly, and reports the process's peak resident memory; run it alone
+// on the fly, and reports the process's peak resident memory. The loads are first loads: freeing the
+// records of an earlier load is left out of the measure; run it alone
 // (--benchmark_filter=SkippedSheet) so that nothing else has raised the peak.
 #include "benchsheet/BalanceSheet.h"
 
@@ -71,13 +72,18 @@ const std::vector<std::uint8_t>& Sheet() {
 void LoadCsv(benchmark::State& state) {
     Setup();
     const auto& sheet = Sheet();
-    HeroTable table;
+    std::int32_t loaded = 0;
     for (auto _ : state) {
+        // A first load: the records of a table loaded before are freed outside the measure.
+        auto table = std::make_unique<HeroTable>();
         BenchSheet::ViewStream stream(sheet);
-        table.LoadCSV(stream);
-        benchmark::DoNotOptimize(table.Count());
+        table->LoadCSV(stream);
+        loaded = table->Count();
+        state.PauseTiming();
+        table.reset();
+        state.ResumeTiming();
     }
-    if (table.Count() != 1'000'000) state.SkipWithError("the sheet did not load whole");
+    if (loaded != 1'000'000) state.SkipWithError("the sheet did not load whole");
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sheet.size()));
 }
 BENCHMARK(LoadCsv)->Unit(benchmark::kMillisecond);
@@ -145,17 +151,19 @@ void HandLoadLibcsv(benchmark::State& state) {
         csv_parser parser;
         csv_init(&parser, 0);
         csv_set_space_func(&parser, NoSpace);
-        HandLoad load;
+        auto load = std::make_unique<HandLoad>();
         BenchSheet::ViewStream stream(sheet);
         const auto onCell = [](void* text, std::size_t size, void* data) {
             static_cast<HandLoad*>(data)->Cell(static_cast<const char*>(text), size);
         };
         const auto onRecord = [](int, void* data) { static_cast<HandLoad*>(data)->End(); };
-        while (const std::size_t n = stream.Read(block)) csv_parse(&parser, block.data(), n, onCell, onRecord, &load);
-        csv_fini(&parser, onCell, onRecord, &load);
+        while (const std::size_t n = stream.Read(block)) csv_parse(&parser, block.data(), n, onCell, onRecord, load.get());
+        csv_fini(&parser, onCell, onRecord, load.get());
         csv_free(&parser);
-        loaded = load.rows.size();
-        benchmark::DoNotOptimize(load.rows.data());
+        loaded = load->rows.size();
+        state.PauseTiming();
+        load.reset();
+        state.ResumeTiming();
     }
     if (loaded != 1'000'000) state.SkipWithError("the sheet did not load whole");
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sheet.size()));
@@ -191,15 +199,20 @@ void LoadBinary(benchmark::State& state) {
     Runtime::MemoryStream saved;
     source.SaveBinary(saved);
     const std::vector<std::uint8_t>& file = saved.Bytes();
-    HeroTable table;
+    std::int32_t loaded = 0;
     for (auto _ : state) {
+        auto table = std::make_unique<HeroTable>();
         BenchSheet::ViewStream stream(file);
-        table.LoadBinary(stream);
-        benchmark::DoNotOptimize(table.Count());
+        table->LoadBinary(stream);
+        loaded = table->Count();
+        state.PauseTiming();
+        table.reset();
+        state.ResumeTiming();
     }
+    if (loaded != source.Count()) state.SkipWithError("the file did not load whole");
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
     state.counters["records_per_second"] =
-        benchmark::Counter(static_cast<double>(table.Count()), benchmark::Counter::kIsIterationInvariantRate);
+        benchmark::Counter(static_cast<double>(loaded), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(LoadBinary)->Unit(benchmark::kMillisecond);
 

@@ -211,4 +211,22 @@ TEST_F(TableDictTest, AKeyThatCannotBeComputedEndsTheRebuild) {
     EXPECT_EQ(table.Get(2), nullptr);
 }
 
+TEST_F(TableDictTest, NullKeysAreLoggedByUniqueTablesAndFailRepeatableLoads) {
+    class LinkDict : public TableDict<Link, std::shared_ptr<Item>> {};
+    class LinkGroups : public TableDictRepeatable<Link, std::shared_ptr<Item>> {};
+    Engine::ScopedLogCapture log;
+    LinkDict unique;
+    Load(unique, "id\n1\n2\n");
+    EXPECT_EQ(unique.Count(), 2);
+    const auto errors = log->Messages(Engine::LogLevel::Error);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].rfind("Link  :", 0), 0u) << errors[0];
+    EXPECT_THROW(unique.Get(nullptr), Runtime::ArgumentError);
+
+    LinkGroups groups;
+    EXPECT_THROW(Load(groups, "id\n1\n2\n"), Runtime::ArgumentError);
+    EXPECT_EQ(groups.Count(), 2) << "the records were read before the index failed";
+    EXPECT_THROW(groups.Get(nullptr), Runtime::ArgumentError);
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include "runtime/MemoryStream.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,12 +77,45 @@ public:
     }
 };
 
+// Keyed by a record it points to, which the sheet cannot set: every key is null.
+class Link : public Record,
+             public Tessel::Data::IKey<std::shared_ptr<Item>>,
+             public Tessel::Data::IKeyRepeatable<std::shared_ptr<Item>> {
+public:
+    std::int32_t id = 0;
+    std::shared_ptr<Item> target;
+
+    std::shared_ptr<Item> GetKey() const override { return target; }
+
+    static void Register(Runtime::Assembly& assembly) {
+        assembly.Class<Link>("Tests.Tables.Link")
+            .Base<Record>()
+            .Interface<Tessel::Data::IKey<std::shared_ptr<Item>>>()
+            .Interface<Tessel::Data::IKeyRepeatable<std::shared_ptr<Item>>>()
+            .Field("id", &Link::id);
+    }
+};
+
+// A record that carries tables of its own.
+class Nest : public Record, public Tessel::Data::INest {
+public:
+    std::int32_t id = 0;
+    std::string GetNestPath() const override { return "nest"; }
+    std::vector<std::shared_ptr<Tessel::Data::Table<>>> GetNestTables() const override { return {}; }
+
+    static void Register(Runtime::Assembly& assembly) {
+        assembly.Class<Nest>("Tests.Tables.Nest").Base<Record>().Interface<Tessel::Data::INest>().Field("id", &Nest::id);
+    }
+};
+
 inline void RegisterRecords() {
     static const bool registered = [] {
         Tessel::Data::InitData();
         auto& assembly = Runtime::RegisterAssembly("Tests.Tables");
         Item::Register(assembly);
         Grade::Register(assembly);
+        Link::Register(assembly);
+        Nest::Register(assembly);
         return true;
     }();
     (void)registered;

@@ -320,6 +320,9 @@ TEST_F(TableTest, UntypedAccess) {
     EXPECT_EQ(out.Length(), 0u);
     EXPECT_EQ(table.Count(), 2);
     EXPECT_NO_THROW(Table<>::ClearStringPool());
+
+    class NestTable : public Table<Nest> {};
+    EXPECT_TRUE(NestTable().HasNestRecord());
 }
 
 }  // namespace
