@@ -4,17 +4,20 @@
 // Clear, so its memory grows with the number of distinct values interned.
 #pragma once
 
-#include "runtime/ConcurrentMap.h"
-
+#include <atomic>
+#include <cstddef>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Tessel {
 
 class StringPool {
 public:
-    StringPool() = default;
+    StringPool();
+    ~StringPool();
     StringPool(const StringPool&) = delete;
     StringPool& operator=(const StringPool&) = delete;
 
@@ -22,8 +25,10 @@ public:
     static StringPool& Default();
 
     // The pooled instance equal to `str`; when there is none, pools `str` itself and returns it. A null
-    // `str` returns null and pools nothing.
+    // `str` returns null and pools nothing. A lookup of a pooled value takes no lock.
     std::shared_ptr<const std::string> Intern(std::shared_ptr<const std::string> str);
+    // A text its holder may still change cannot be pooled: the pool's entry would change with it.
+    std::shared_ptr<const std::string> Intern(std::shared_ptr<std::string> str) = delete;
     // As Intern of an instance holding `text`, but allocates that instance only when the value is not
     // pooled yet, so that interning a text read into a buffer costs no allocation on a hit.
     std::shared_ptr<const std::string> Intern(std::string_view text);
@@ -37,9 +42,21 @@ public:
     void Clear();
 
 private:
-    // Each key views the characters of its own mapped instance, so key and value are the one instance
-    // and a lookup by any text needs no allocation.
-    Runtime::ConcurrentMap<std::string_view, std::shared_ptr<const std::string>> _pool;
+    struct Entry;
+    struct Table;
+
+    // Lookups read the current table without a lock; adding, growing and Clear take `writeLock_`,
+    // publish a new table where needed and free the one it replaces only once no lookup can still be
+    // reading it.
+    std::shared_ptr<const std::string> Find(std::string_view text, std::size_t hash) const;
+    std::shared_ptr<const std::string> Add(std::string_view text, std::size_t hash,
+                                           std::shared_ptr<const std::string> made);
+
+    std::atomic<Table*> table_;
+    std::mutex writeLock_;
+    // Every entry of the current table; the entries are shared by a table and the larger one that
+    // replaces it.
+    std::vector<std::unique_ptr<Entry>> entries_;
 };
 
 }  // namespace Tessel

@@ -5,9 +5,12 @@
 
 #include "runtime/Culture.h"
 
+#include <charconv>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <type_traits>
 
 namespace Runtime {
 
@@ -40,5 +43,44 @@ std::string FormatNumber(std::uint64_t value, const Culture& culture);
 // sign ("1.5", "1e+20", "Infinity", "NaN").
 std::string FormatNumber(double value, const Culture& culture);
 std::string FormatNumber(float value, const Culture& culture);
+
+namespace Detail {
+
+const char* ParsePlainFloating(const char* first, const char* last, float& out) noexcept;
+const char* ParsePlainFloating(const char* first, const char* last, double& out) noexcept;
+
+}  // namespace Detail
+
+// The quick read of the common number text at the start of [first, last): an optional "-", decimal
+// digits, and for floating point an optional fraction and exponent, in range (finite), under a current
+// culture whose marks are those (see Culture::CurrentHasPlainMinus). Returns where the number ends,
+// having written `out`; or null, with `out` unspecified, when the text does not start so. On the whole
+// of a text, a read that ends at its end gives what ParseNumber gives under the current culture; every
+// other text is ParseNumber's to read.
+template <class N>
+const char* ParsePlainNumber(const char* first, const char* last, N& out) noexcept {
+    if (first == last) return nullptr;
+    const char* digits = first;
+    if (*first == '-') {
+        if (!Culture::CurrentHasPlainMinus()) return nullptr;
+        ++digits;
+    }
+    // Words such as "inf", a leading "+", white space and a lone "-" go to ParseNumber.
+    if (digits == last || static_cast<unsigned char>(*digits - '0') > 9) return nullptr;
+    if constexpr (std::is_floating_point_v<N>) {
+        if (!Culture::CurrentHasPlainDecimals()) return nullptr;
+        return Detail::ParsePlainFloating(first, last, out);
+    } else {
+        const auto [stop, error] = std::from_chars(first, last, out);
+        return error == std::errc{} ? stop : nullptr;
+    }
+}
+
+// ParsePlainNumber over the whole of `text`.
+template <class N>
+bool TryParsePlainNumber(std::string_view text, N& out) noexcept {
+    const char* const last = text.data() + text.size();
+    return ParsePlainNumber(text.data(), last, out) == last;
+}
 
 }  // namespace Runtime
