@@ -13,6 +13,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
 #include <utility>
@@ -32,6 +33,10 @@ using Runtime::Type;
 // without end; past this depth reading and writing stop with an error instead of the stack.
 constexpr int maxNesting = 128;
 
+// Items that take no bytes (records without serialized members) cannot be bounded by the bytes left,
+// so a list holds at most this many of them; the writer refuses more, so that all it writes reads.
+constexpr std::size_t maxFreeItems = 1024;
+
 struct Bound;
 using MemberWrite = void (*)(const Bound& member, BinaryWriter& writer, Instance target);
 using MemberRead = void (*)(const Bound& member, BinaryReader& reader, Instance target);
@@ -39,6 +44,7 @@ using MemberRead = void (*)(const Bound& member, BinaryReader& reader, Instance 
 // One serialized member bound to the code that moves it.
 struct Bound {
     const MemberInfoEx* info;
+    const Runtime::DataMember* member;
     MemberWrite write;
     MemberRead read;
 };
@@ -65,10 +71,15 @@ struct Registry {
     std::unordered_map<const Type*, ReaderEntry> _readers;
     // Raised by every Register, so that bound plans are rebuilt on their next use.
     std::uint64_t version = 0;
-    std::unordered_map<const Type*, std::shared_ptr<const Plan>> plans;
+    std::unordered_map<const Type*, const Plan*> plans;
+    // The fewest bytes a value of each type takes, for the list counts; cleared by every Register.
+    std::unordered_map<const Type*, std::size_t> minBytes;
+    // Every plan ever made: a plan that a Register has outdated may still be walked by a call that
+    // was under way (a codec that registers another), so none is freed.
+    std::vector<std::unique_ptr<const Plan>> madePlans;
     // The last plan used: a table reads or writes many records of one type in a row.
     const Type* lastType = nullptr;
-    std::shared_ptr<const Plan> lastPlan;
+    const Plan* lastPlan = nullptr;
 };
 
 Registry& Ready();
@@ -104,34 +115,43 @@ Object ReadBoxed(BinaryReader& reader) {
 
 template <class V>
 void WriteTyped(const Bound& member, BinaryWriter& writer, Instance target) {
-    Detail::ValueCodec<V>::Write(writer, Runtime::MemberAccess<V>(member.info->Member()).Get(target));
+    const Runtime::MemberAccess<V> access(*member.member);
+    if constexpr (std::is_trivially_copyable_v<V>) {
+        Detail::ValueCodec<V>::Write(writer, access.Get(target));
+    } else {
+        // One buffer that keeps its capacity, so a text costs no allocation to write (serialization
+        // runs on one thread at a time).
+        static V value;
+        access.GetInto(target, value);
+        Detail::ValueCodec<V>::Write(writer, value);
+    }
 }
 
 template <class V>
 void ReadTyped(const Bound& member, BinaryReader& reader, Instance target) {
-    Runtime::MemberAccess<V>(member.info->Member()).Set(target, Detail::ValueCodec<V>::Read(reader));
+    Runtime::MemberAccess<V>(*member.member).Set(target, Detail::ValueCodec<V>::Read(reader));
 }
 
 template <class E>
 void WriteTypedList(const Bound& member, BinaryWriter& writer, Instance target) {
-    const std::vector<E> list = Runtime::MemberAccess<std::vector<E>>(member.info->Member()).Get(target);
+    static std::vector<E> list;
+    Runtime::MemberAccess<std::vector<E>>(*member.member).GetInto(target, list);
     Detail::WriteVarUInt(writer, static_cast<std::uint32_t>(list.size()));
-    for (const auto& item : list) Detail::ValueCodec<E>::Write(writer, item);
+    for (const auto& item : std::as_const(list)) Detail::ValueCodec<E>::Write(writer, item);
 }
 
 template <class E>
 void ReadTypedList(const Bound& member, BinaryReader& reader, Instance target) {
-    const Runtime::MemberAccess<std::vector<E>> access(member.info->Member());
-    // The list the constructor made is emptied and refilled, as an untyped read does.
-    std::vector<E> list = access.Get(target);
-    list.clear();
+    // What the constructor put into the list is dropped, as the untyped read clears it; a list is a
+    // value here, so a new one stored in its place is the same as the old one refilled.
+    std::vector<E> list;
     const std::int32_t count = Detail::ReadVarInt(reader);
     if (count > 0) {
         Detail::RequireItems(reader, count, Detail::ValueCodec<E>::minBytes);
         list.reserve(std::min<std::size_t>(static_cast<std::size_t>(count), 4096));
         for (std::int32_t i = 0; i < count; ++i) list.push_back(Detail::ValueCodec<E>::Read(reader));
     }
-    access.Set(target, std::move(list));
+    Runtime::MemberAccess<std::vector<E>>(*member.member).Set(target, std::move(list));
 }
 
 // The member rules of WriteRecord and ReadRecord through the registry: any member type.
@@ -191,11 +211,11 @@ Bound Bind(const Registry& state, const MemberInfoEx& info) {
     for (const TypedEntry& entry : builtins) {
         const Type& value = *entry.type();
         if (!info.isList && storage == *entry.value && HasBuiltinCodec(state, value))
-            return {&info, entry.write, entry.read};
+            return {&info, &info.Member(), entry.write, entry.read};
         if (info.isList && storage == *entry.list && !HasCodec(state, *info.memberType) && HasBuiltinCodec(state, value))
-            return {&info, entry.writeList, entry.readList};
+            return {&info, &info.Member(), entry.writeList, entry.readList};
     }
-    return {&info, &WriteUntyped, &ReadUntyped};
+    return {&info, &info.Member(), &WriteUntyped, &ReadUntyped};
 }
 
 const std::shared_ptr<const std::vector<MemberInfoEx>>& SerializeFieldsOf(Registry& state, const Type& type) {
@@ -207,21 +227,52 @@ const std::shared_ptr<const std::vector<MemberInfoEx>>& SerializeFieldsOf(Regist
     return found->second;
 }
 
-std::shared_ptr<const Plan> PlanOf(const Type& type) {
+const Plan& PlanOf(const Type& type) {
     Registry& state = Ready();
-    if (state.lastType == &type && state.lastPlan->version == state.version) return state.lastPlan;
-    auto& slot = state.plans[&type];
+    if (state.lastType == &type && state.lastPlan->version == state.version) return *state.lastPlan;
+    const Plan*& slot = state.plans[&type];
     if (slot == nullptr || slot->version != state.version) {
-        auto plan = std::make_shared<Plan>();
+        auto plan = std::make_unique<Plan>();
         plan->members = SerializeFieldsOf(state, type);
         plan->version = state.version;
         plan->bound.reserve(plan->members->size());
         for (const MemberInfoEx& info : *plan->members) plan->bound.push_back(Bind(state, info));
-        slot = std::move(plan);
+        slot = plan.get();
+        state.madePlans.push_back(std::move(plan));
     }
     state.lastType = &type;
     state.lastPlan = slot;
-    return slot;
+    return *slot;
+}
+
+bool IsRecordType(const Type& type) { return type.IsSameOrSubclassOf(Runtime::TypeOf<Record>()); }
+
+bool IsGenericList(const Type& type) { return type.IsGenericType() && type.List() != nullptr; }
+
+// The fewest bytes a value of `type` takes in the binary form: a built-in codec's own, one for a
+// registered codec (it is taken to write something), an enumeration or a list count, and a record's
+// members added up (a record type met again inside itself adds nothing).
+std::size_t MinBytes(Registry& state, const Type& type, std::vector<const Type*>& open) {
+    if (const auto known = state.minBytes.find(&type); known != state.minBytes.end()) return known->second;
+    std::size_t bytes = 0;
+    if (HasBuiltinCodec(state, type)) {
+        for (const TypedEntry& entry : builtins)
+            if (entry.type() == &type) bytes = entry.minBytes;
+    } else if (HasCodec(state, type) || type.IsEnum() || IsGenericList(type)) {
+        bytes = 1;
+    } else if (IsRecordType(type)) {
+        if (std::find(open.begin(), open.end(), &type) != open.end()) return 0;
+        open.push_back(&type);
+        for (const MemberInfoEx& member : *SerializeFieldsOf(state, type)) bytes += MinBytes(state, *member.memberType, open);
+        open.pop_back();
+    }
+    state.minBytes.emplace(&type, bytes);
+    return bytes;
+}
+
+std::size_t MinBytes(Registry& state, const Type& type) {
+    std::vector<const Type*> open;
+    return MinBytes(state, type, open);
 }
 
 class NestingGuard {
@@ -238,13 +289,8 @@ public:
     NestingGuard& operator=(const NestingGuard&) = delete;
 
 private:
-    static thread_local int depth;
+    static inline int depth = 0;
 };
-thread_local int NestingGuard::depth = 0;
-
-bool IsRecordType(const Type& type) { return type.IsSameOrSubclassOf(Runtime::TypeOf<Record>()); }
-
-bool IsGenericList(const Type& type) { return type.IsGenericType() && type.List() != nullptr; }
 
 const Type& Int32Type() { return Runtime::TypeOf<std::int32_t>(); }
 
@@ -303,9 +349,9 @@ void Serialization::WriteRecord(BinaryWriter& writer, const Object& record) {
     const Type& type = *record.GetType();
     if (!IsRecordType(type)) throw Runtime::ArgumentError("Serialization.WriteRecord(" + type.Name() + "): not a record");
     const NestingGuard guard(type);
-    const std::shared_ptr<const Plan> plan = PlanOf(type);
+    const Plan& plan = PlanOf(type);
     const Instance target(record);
-    for (const Bound& member : plan->bound) member.write(member, writer, target);
+    for (const Bound& member : plan.bound) member.write(member, writer, target);
 }
 
 Object Serialization::ReadRecord(BinaryReader& reader, const Type& type) {
@@ -313,9 +359,9 @@ Object Serialization::ReadRecord(BinaryReader& reader, const Type& type) {
     if (!IsRecordType(type)) throw Runtime::ArgumentError("Serialization.ReadRecord(" + type.Name() + "): not a record type");
     const NestingGuard guard(type);
     Object record = type.CreateDefault();
-    const std::shared_ptr<const Plan> plan = PlanOf(type);
+    const Plan& plan = PlanOf(type);
     const Instance target(record);
-    for (const Bound& member : plan->bound) member.read(member, reader, target);
+    for (const Bound& member : plan.bound) member.read(member, reader, target);
     return record;
 }
 
@@ -369,6 +415,10 @@ void Serialization::WriteList(BinaryWriter& writer, const Object& list, const Ty
     const Runtime::ListOps* ops = list.GetType()->List();
     if (ops == nullptr) throw Runtime::ArgumentError("Serialization.WriteList: a " + list.GetType()->Name() + " is no list");
     const std::size_t count = ops->count(list.Address());
+    if (count > maxFreeItems && MinBytes(Ready(), elementType) == 0)
+        throw Runtime::InvalidOperationError("Serialization.WriteList: " + std::to_string(count) + " items of " +
+                                             elementType.Name() + " take no bytes; a list can hold at most " +
+                                             std::to_string(maxFreeItems) + " of them");
     Detail::WriteVarUInt(writer, static_cast<std::uint32_t>(count));
     for (std::size_t i = 0; i < count; ++i) WriteObject(writer, ops->get(list.Address(), i), elementType);
 }
@@ -384,9 +434,12 @@ void Serialization::ReadList(BinaryReader& reader, Object& list, const Type& ele
     const Runtime::ListOps& ops = *list.GetType()->List();
     const std::int32_t count = Detail::ReadVarInt(reader);
     if (count <= 0) return;
-    // Items are added one at a time after their bytes are read, so the end of the stream stops a
-    // damaged count; the bound is for items that take no bytes (records without members).
-    Detail::RequireItems(reader, count, 1);
+    if (const std::size_t itemBytes = MinBytes(Ready(), elementType); itemBytes > 0) {
+        Detail::RequireItems(reader, count, itemBytes);
+    } else if (static_cast<std::size_t>(count) > maxFreeItems) {
+        throw Runtime::IOError("a list claims " + std::to_string(count) + " items of " + elementType.Name() +
+                               ", which take no bytes; at most " + std::to_string(maxFreeItems) + " can be read");
+    }
     for (std::int32_t i = 0; i < count; ++i) ops.add(list.Address(), ReadObject(reader, elementType));
 }
 
@@ -394,6 +447,7 @@ void Serialization::Register(const Type& type, WriteFunc writeFunc, ReadFunc rea
     Registry& state = Ready();
     state._writers.insert_or_assign(&type, WriterEntry{std::move(writeFunc), false});
     state._readers.insert_or_assign(&type, ReaderEntry{std::move(readFunc), false});
+    state.minBytes.clear();
     ++state.version;
 }
 

@@ -8,6 +8,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <span>
 #include <string>
 
 namespace Tessel::Data::Detail {
@@ -32,10 +34,10 @@ inline std::int32_t ReadVarInt(Runtime::BinaryReader& reader) {
     throw Runtime::FormatError("Format_Bad7BitInt32");
 }
 
-// Raises IOError unless `count` items of at least `itemBytes` bytes each can still be read.
+// Raises IOError unless `count` items of at least `itemBytes` bytes each (more than none) can still
+// be read.
 inline void RequireItems(Runtime::BinaryReader& reader, std::int32_t count, std::size_t itemBytes) {
-    const std::uint64_t bytes = static_cast<std::uint64_t>(count) * (itemBytes == 0 ? 1 : itemBytes);
-    if (!reader.CanRead(bytes))
+    if (!reader.CanRead(static_cast<std::uint64_t>(count) * itemBytes))
         throw Runtime::IOError("a list claims " + std::to_string(count) + " items, more than the bytes left can hold");
 }
 
@@ -79,18 +81,47 @@ struct ValueCodec<std::uint32_t> {
     static std::uint32_t Read(Runtime::BinaryReader& reader) { return static_cast<std::uint32_t>(ReadVarInt(reader)); }
 };
 
-// The byte count in the stream's encoding, then the bytes.
+inline bool IsAscii(const char* text, std::size_t size) noexcept {
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text + i, 8);
+        if ((word & 0x8080808080808080ULL) != 0) return false;
+    }
+    for (; i < size; ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0x80) != 0) return false;
+    return true;
+}
+
+// The byte count in the stream's encoding, then the bytes. ASCII text in UTF-8 is its own bytes, so
+// it skips the encoder, which would only copy it.
 template <>
 struct ValueCodec<std::string> {
     static constexpr std::size_t minBytes = 1;
     static void Write(Runtime::BinaryWriter& writer, const std::string& value) {
+        if (writer.Encoding().GetForm() == Runtime::TextEncoding::Form::Utf8 && IsAscii(value.data(), value.size())) {
+            WriteVarUInt(writer, static_cast<std::uint32_t>(value.size()));
+            writer.WriteBytes({reinterpret_cast<const std::uint8_t*>(value.data()), value.size()});
+            return;
+        }
         WriteVarUInt(writer, static_cast<std::uint32_t>(writer.Encoding().ByteCount(value)));
         writer.WriteText(value);
     }
     static std::string Read(Runtime::BinaryReader& reader) {
         const std::int32_t length = ReadVarInt(reader);
         if (length < 0) throw Runtime::IOError("a text claims a negative length (" + std::to_string(length) + ")");
-        return reader.ReadText(static_cast<std::size_t>(length));
+        if (length == 0) return {};
+        const auto size = static_cast<std::size_t>(length);
+        // The text is made at its full size only once the bytes are known to be there.
+        if (reader.Encoding().GetForm() != Runtime::TextEncoding::Form::Utf8 || !reader.CanRead(size))
+            return reader.ReadText(size);
+        std::string text(size, '\0');
+        const std::span<std::uint8_t> bytes(reinterpret_cast<std::uint8_t*>(text.data()), size);
+        reader.ReadBytes(bytes);
+        if (IsAscii(text.data(), size)) return text;
+        std::string decoded;
+        reader.Encoding().DecodeSome(bytes, true, decoded);
+        return decoded;
     }
 };
 

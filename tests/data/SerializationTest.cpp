@@ -362,6 +362,12 @@ TEST_F(SerializationTest, WritingFailsForValuesTheFormCannotHold) {
     EXPECT_THROW(Write([&](BinaryWriter& w) { Serialization::WriteObject(w, Box(WideGear::Huge), TypeOf<WideGear>()); }),
                  Runtime::OverflowError);
 
+    // A record that holds itself would nest without end.
+    auto loop = std::make_shared<Node>();
+    loop->children.push_back(loop);
+    EXPECT_THROW(Write([&](BinaryWriter& w) { Serialization::WriteRecord(w, loop); }), Runtime::InvalidOperationError);
+    loop->children.clear();
+
     const auto message = [](const std::function<void(BinaryWriter&)>& write) {
         try {
             Write(write);
@@ -436,27 +442,36 @@ TEST_F(SerializationTest, ReadingFailsOnDamagedBytesAndOnTypesItCannotMake) {
 }
 
 TEST_F(SerializationTest, ACountBeyondTheBytesIsRefusedBeforeAnythingIsMade) {
-    // 2^31 - 1 items of records without members would take no bytes at all.
-    const Bytes hugeCount{0xFF, 0xFF, 0xFF, 0xFF, 0x07};
-    Object list;
-    EXPECT_THROW(Read(hugeCount,
-                      [&](BinaryReader& r) {
-                          Serialization::ReadList(r, list, TypeOf<Empty>());
-                          return 0;
-                      }),
+    const auto readList = [](const Bytes& bytes, const Runtime::Type& element, std::uint64_t* used = nullptr) {
+        Object list;
+        Read(
+            bytes,
+            [&](BinaryReader& r) {
+                Serialization::ReadList(r, list, element);
+                return 0;
+            },
+            used);
+        return list;
+    };
+    // Three doubles need 24 bytes, a record of an int and a text at least two each.
+    EXPECT_THROW(readList({0x03, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23},
+                          TypeOf<double>()),
                  Runtime::IOError);
-    // Each item is charged one byte, so as many as the bytes left read fine, taking none of them.
-    Object small;
+    EXPECT_THROW(readList({0x03, 0x01, 0x00, 0x02, 0x00, 0x03}, TypeOf<Inner>()), Runtime::IOError);
+    EXPECT_EQ(Unbox<std::vector<std::shared_ptr<Inner>>>(readList({0x03, 0x01, 0x00, 0x02, 0x00, 0x03, 0x00}, TypeOf<Inner>()))
+                  .size(),
+              3U);
+
+    // Records without members take no bytes: a few read with nothing after them, a count of
+    // 2^31 - 1 is refused, and the writer will not write a list the reader would refuse.
     std::uint64_t used = 0;
-    Read(
-        {0x03, 0xEE, 0xEE, 0xEE},
-        [&](BinaryReader& r) {
-            Serialization::ReadList(r, small, TypeOf<Empty>());
-            return 0;
-        },
-        &used);
-    EXPECT_EQ(Unbox<std::vector<std::shared_ptr<Empty>>>(small).size(), 3U);
+    EXPECT_EQ(Unbox<std::vector<std::shared_ptr<Empty>>>(readList({0x03}, TypeOf<Empty>(), &used)).size(), 3U);
     EXPECT_EQ(used, 1U);
+    EXPECT_THROW(readList({0xFF, 0xFF, 0xFF, 0xFF, 0x07}, TypeOf<Empty>()), Runtime::IOError);
+    std::vector<std::shared_ptr<Empty>> many(5000);
+    for (auto& item : many) item = std::make_shared<Empty>();
+    EXPECT_THROW(Write([&](BinaryWriter& w) { Serialization::WriteList(w, Box(many), TypeOf<Empty>()); }),
+                 Runtime::InvalidOperationError);
 }
 
 TEST_F(SerializationTest, ARegisteredCodecWinsOverBoundMembersAndFixedRulesButNotListCounts) {

@@ -104,6 +104,34 @@ TEST_F(GuiFixture, ARepaintDrawsEachTextsGlyphsInItsColourInsideWhereTheLayoutPu
     EXPECT_NEAR(centred.y + centred.height / 2, 140, 1);
 }
 
+TEST_F(GuiFixture, TextWithGlyphsNotSeenBeforeIsDrawnInTheSameFrame) {
+    auto font = Gui::Font::FromBytes(ReadFile(PANEL_FONT));
+    std::string text = "加";
+    panel->gui = [&] {
+        Gui::Style style;
+        style.font = font;
+        style.fontSize = 32;
+        style.textColour = {1, 1, 1, 1};
+        Layout::Label(text, style, {Gui::FixedHeight(40)});
+    };
+    gui->EnableDrawing();
+    auto drawn = [&] {
+        player.RunFrame();
+        const Gui::Rect box = Last(Gui::EventKind::Repaint).elements.at(0).textRect;
+        int lit = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < gui->LastImage().width; ++x) lit += gui->LastImage().PixelAt(x, y) == 0xFFFFFFFF ? 1 : 0;
+        return std::pair{box.width, lit};
+    };
+    for (const char* next : {"加", "减50体力", "清空存档"}) {
+        SCOPED_TRACE(next);
+        text = next;
+        const auto first = drawn();
+        EXPECT_GT(first.second, 20);
+        EXPECT_EQ(first, drawn()) << "the first frame already has every glyph, not a stand-in";
+    }
+}
+
 TEST_F(GuiFixture, ALastImageIsThereOnlyOnceARepaintWasDrawn) {
     EXPECT_THROW((void)gui->LastImage(), Runtime::InvalidOperationError);
     player.RunFrame();

@@ -295,7 +295,7 @@ Reader::Parse Reader::ParseRecord() {
 
     // Whether a delimiter starts at `at`, whose first byte is the delimiter's; NeedMore when the text
     // ends inside what may be one.
-    const auto delimiterAt = [&](const char* here) {
+    const auto delimiterAt = [&](const char* here) __attribute__((always_inline)) {
         if (delimiterSize == 1) return Stop::Delimiter;
         const auto held = static_cast<std::size_t>(end - here);
         if (held >= delimiterSize) return std::memcmp(here, delimiter_.data(), delimiterSize) == 0 ? Stop::Delimiter : Stop::End;
@@ -303,7 +303,7 @@ Reader::Parse Reader::ParseRecord() {
     };
     // Finds what ends the cell from the next structural character on. A quote there is plain text
     // after a quoted cell's closing quote, bad data anywhere else.
-    const auto endOfCell = [&](bool quoteIsText) {
+    const auto endOfCell = [&](bool quoteIsText) __attribute__((always_inline)) {
         for (;;) {
             at = structure.Next();
             if (at == end) return final_ ? Stop::End : Stop::NeedMore;

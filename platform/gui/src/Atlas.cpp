@@ -67,6 +67,8 @@ ImFont* Atlas::FaceFor(const std::shared_ptr<Font>& font, std::string_view text)
 void Atlas::Build() {
     ImGui::SetCurrentContext(context_);
     ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    // A font that no style holds any more leaves the atlas.
+    std::erase_if(fonts_, [](const auto& entry) { return entry.second.font.use_count() == 1; });
     std::map<const Font*, std::vector<ImWchar>> ranges;
     auto fill = [&](bool withFiles) {
         atlas.Clear();

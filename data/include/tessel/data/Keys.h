@@ -11,6 +11,8 @@
 
 namespace Tessel::Data {
 
+// The untyped table is Table<> (Table<void>), the base of every Table<T>; see tessel/data/Table.h.
+template <class T = void>
 class Table;
 
 template <class K>
@@ -48,7 +50,7 @@ class INest {
 public:
     virtual ~INest() = default;
     virtual std::string GetNestPath() const = 0;
-    virtual std::vector<std::shared_ptr<Table>> GetNestTables() const = 0;
+    virtual std::vector<std::shared_ptr<Table<>>> GetNestTables() const = 0;
 };
 
 namespace Detail {

@@ -116,6 +116,9 @@ public:
         member->ReadTo(member->Resolve(target), &value);
         return value;
     }
+    // Copies the value into `value`, which keeps its own storage where it can (a text's or a list's
+    // capacity), so that reading many records through one buffer allocates nothing per read.
+    void GetInto(Instance target, V& value) const { member->ReadTo(member->Resolve(target), &value); }
 
 private:
     const DataMember* member;
