@@ -1,6 +1,6 @@
-// A million random ints through the priority queue: one at a time in and out, and loaded in bulk. The
-// standard library's heap queue runs the same work for scale: ours pays a virtual comparer call per
-// comparison.
+// A million random ints through the priority queue: one at a time in and out, and loaded in bulk; and
+// a queue holding 1k or 100k items while items leave and others come in, beside std::priority_queue
+// doing the same work (the ratio scripts/bench-hotpaths.sh prints).
 #include "tessel/PriorityQueue.h"
 
 #include <benchmark/benchmark.h>
@@ -76,5 +76,39 @@ void StdEnqueueDequeue(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * ItemCount);
 }
 BENCHMARK(StdEnqueueDequeue)->Unit(benchmark::kMillisecond);
+
+// Holds state.range(0) items; each step takes the top item out and puts a new one in.
+constexpr int HoldSteps = 1000000;
+
+void HoldQueue(benchmark::State& state) {
+    const auto held = static_cast<std::size_t>(state.range(0));
+    const std::vector<int>& items = Items();
+    Tessel::PriorityQueue<int> queue;
+    for (std::size_t i = 0; i < held; ++i) queue.Enqueue(items[i]);
+    for (auto _ : state) {
+        for (int step = 0; step < HoldSteps; ++step) {
+            benchmark::DoNotOptimize(queue.Dequeue());
+            queue.Enqueue(items[static_cast<std::size_t>(step)]);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * HoldSteps);
+}
+BENCHMARK(HoldQueue)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void StdHoldQueue(benchmark::State& state) {
+    const auto held = static_cast<std::size_t>(state.range(0));
+    const std::vector<int>& items = Items();
+    std::priority_queue<int> queue;
+    for (std::size_t i = 0; i < held; ++i) queue.push(items[i]);
+    for (auto _ : state) {
+        for (int step = 0; step < HoldSteps; ++step) {
+            benchmark::DoNotOptimize(queue.top());
+            queue.pop();
+            queue.push(items[static_cast<std::size_t>(step)]);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * HoldSteps);
+}
+BENCHMARK(StdHoldQueue)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

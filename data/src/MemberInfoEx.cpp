@@ -1,10 +1,10 @@
 #include "tessel/data/MemberInfoEx.h"
 
 #include "ListTypes.h"
-#include "WhiteSpace.h"
 #include "runtime/Convert.h"
 #include "runtime/Errors.h"
 #include "runtime/Type.h"
+#include "runtime/UnicodeWhite.h"
 #include "tessel/Reflect.h"
 #include "tessel/StringConvert.h"
 #include "tessel/StringConvertSplit.h"
@@ -169,7 +169,7 @@ std::optional<MemberInfoEx> MemberInfoEx::GetMember(const Runtime::Type* objType
     std::string_view lookup = *name;
     if (lookup.front() == static_cast<char>(Record::PrefixComment) || lookup.front() == static_cast<char>(Record::PrefixL10n))
         lookup.remove_prefix(1);
-    lookup = Detail::TrimWhiteSpace(lookup);
+    lookup = Runtime::TrimUnicodeWhite(lookup);
 
     using Runtime::BindingFlags;
     const BindingFlags publicInstance = BindingFlags::Instance | BindingFlags::Public;

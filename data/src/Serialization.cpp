@@ -82,7 +82,11 @@ struct Registry {
     const Plan* lastPlan = nullptr;
 };
 
-Registry& Ready();
+Registry* registry = nullptr;
+Registry& MakeRegistry();
+
+// The registry, made on first use; the making is out of line, so that every later call is one test.
+inline Registry& Ready() { return registry != nullptr ? *registry : MakeRegistry(); }
 
 // ---- Boxed built-in codecs ------------------------------------------------------------------------
 
@@ -159,9 +163,12 @@ void WriteUntyped(const Bound& member, BinaryWriter& writer, Instance target) {
     Serialization::WriteObject(writer, member.info->GetValue(target), *member.info->memberType);
 }
 
+bool HasCodec(const Registry& state, const Type& type);
+
 void ReadUntyped(const Bound& member, BinaryReader& reader, Instance target) {
     const MemberInfoEx& info = *member.info;
-    if (info.isList) {
+    // A list type with a codec of its own was written by that codec, so it is read by it too.
+    if (info.isList && !HasCodec(Ready(), *info.memberType)) {
         Object list = info.GetValue(target);
         Serialization::ReadList(reader, list, *info.elementType);
         info.SetValue(target, list);
@@ -227,24 +234,6 @@ const std::shared_ptr<const std::vector<MemberInfoEx>>& SerializeFieldsOf(Regist
     return found->second;
 }
 
-const Plan& PlanOf(const Type& type) {
-    Registry& state = Ready();
-    if (state.lastType == &type && state.lastPlan->version == state.version) return *state.lastPlan;
-    const Plan*& slot = state.plans[&type];
-    if (slot == nullptr || slot->version != state.version) {
-        auto plan = std::make_unique<Plan>();
-        plan->members = SerializeFieldsOf(state, type);
-        plan->version = state.version;
-        plan->bound.reserve(plan->members->size());
-        for (const MemberInfoEx& info : *plan->members) plan->bound.push_back(Bind(state, info));
-        slot = plan.get();
-        state.madePlans.push_back(std::move(plan));
-    }
-    state.lastType = &type;
-    state.lastPlan = slot;
-    return *slot;
-}
-
 bool IsRecordType(const Type& type) { return type.IsSameOrSubclassOf(Runtime::TypeOf<Record>()); }
 
 bool IsGenericList(const Type& type) { return type.IsGenericType() && type.List() != nullptr; }
@@ -273,6 +262,29 @@ std::size_t MinBytes(Registry& state, const Type& type, std::vector<const Type*>
 std::size_t MinBytes(Registry& state, const Type& type) {
     std::vector<const Type*> open;
     return MinBytes(state, type, open);
+}
+
+// The plan of a record type; raises ArgumentError, naming `operation`, for a type that is no record.
+const Plan& PlanOf(const Type& type, const char* operation) {
+    Registry& state = Ready();
+    if (state.lastType == &type && state.lastPlan->version == state.version) return *state.lastPlan;
+    const auto found = state.plans.find(&type);
+    const Plan* plan = found != state.plans.end() ? found->second : nullptr;
+    if (plan == nullptr || plan->version != state.version) {
+        if (!IsRecordType(type))
+            throw Runtime::ArgumentError(std::string("Serialization.") + operation + "(" + type.Name() + "): not a record type");
+        auto made = std::make_unique<Plan>();
+        made->members = SerializeFieldsOf(state, type);
+        made->version = state.version;
+        made->bound.reserve(made->members->size());
+        for (const MemberInfoEx& info : *made->members) made->bound.push_back(Bind(state, info));
+        plan = made.get();
+        state.plans.insert_or_assign(&type, plan);
+        state.madePlans.push_back(std::move(made));
+    }
+    state.lastType = &type;
+    state.lastPlan = plan;
+    return *plan;
 }
 
 class NestingGuard {
@@ -318,8 +330,8 @@ void RegisterBuiltin(Registry& state) {
     Detail::NoteListType(Runtime::TypeOf<std::vector<V>>());
 }
 
-// The registry, made on first use with the built-in codecs in their order.
-Registry& Ready() {
+// Makes the registry with the built-in codecs in their order.
+Registry& MakeRegistry() {
     static Registry state = [] {
         InitData();
         Registry created;
@@ -338,28 +350,28 @@ Registry& Ready() {
         RegisterBuiltin<std::string>(created);
         return created;
     }();
+    registry = &state;
     return state;
 }
 
 }  // namespace
 
 void Serialization::WriteRecord(BinaryWriter& writer, const Object& record) {
-    Ready();
     if (!record) throw Runtime::NullReferenceError("Serialization.WriteRecord: the record is missing");
+    WriteRecordAt(writer, Instance(record));
+}
+
+void Serialization::WriteRecordAt(BinaryWriter& writer, Instance record) {
     const Type& type = *record.GetType();
-    if (!IsRecordType(type)) throw Runtime::ArgumentError("Serialization.WriteRecord(" + type.Name() + "): not a record");
+    const Plan& plan = PlanOf(type, "WriteRecord");
     const NestingGuard guard(type);
-    const Plan& plan = PlanOf(type);
-    const Instance target(record);
-    for (const Bound& member : plan.bound) member.write(member, writer, target);
+    for (const Bound& member : plan.bound) member.write(member, writer, record);
 }
 
 Object Serialization::ReadRecord(BinaryReader& reader, const Type& type) {
-    Ready();
-    if (!IsRecordType(type)) throw Runtime::ArgumentError("Serialization.ReadRecord(" + type.Name() + "): not a record type");
+    const Plan& plan = PlanOf(type, "ReadRecord");
     const NestingGuard guard(type);
     Object record = type.CreateDefault();
-    const Plan& plan = PlanOf(type);
     const Instance target(record);
     for (const Bound& member : plan.bound) member.read(member, reader, target);
     return record;

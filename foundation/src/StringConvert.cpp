@@ -10,16 +10,15 @@
 #include "tessel/IDictionaryUtils.h"
 #include "tessel/Reflect.h"
 
-#include <charconv>
 #include <cstdint>
 #include <string>
-#include <system_error>
 #include <type_traits>
 
 namespace Tessel {
 
 std::unordered_map<const Runtime::Type*, StringConvert::ParseAdaptor> StringConvert::_parsers;
 std::unordered_map<const Runtime::Type*, StringConvert::FormatAdaptor> StringConvert::_formatters;
+std::unordered_map<const Runtime::Type*, StringConvert::TypedListAdaptor> StringConvert::_numberLists;
 
 namespace {
 
@@ -30,31 +29,12 @@ Runtime::Object BoxText(std::optional<std::string_view> text) {
     return text ? Runtime::Box(std::string(*text)) : Runtime::Object();
 }
 
-bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
-
-// Whether `text` may take the quick read: digits after an optional minus, in a culture whose negative
-// sign (and for floating point, decimal mark) is what std::from_chars reads. On such a text
-// from_chars and the standard parse agree whenever from_chars takes the whole text; words such as
-// "inf", group marks, blanks and '+' stop it early and go to the standard parse.
-template <class N>
-bool MayReadQuickly(std::string_view text, const Runtime::Culture& culture) {
-    const std::size_t digit = !text.empty() && text.front() == '-' ? 1 : 0;
-    if (digit >= text.size() || !IsDigit(text[digit])) return false;
-    if (digit == 1 && culture.negativeSign != "-") return false;
-    return !std::is_floating_point_v<N> || culture.decimalMark == ".";
-}
-
 // The built-in parsers for a present text, which the runtime's slots call once per cell.
 template <class N>
 bool ParseNumberText(std::string_view text, N& result) {
-    const Runtime::Culture& culture = Runtime::Culture::Current();
-    if (MayReadQuickly<N>(text, culture)) {
-        const char* end = text.data() + text.size();
-        const auto [stop, error] = std::from_chars(text.data(), end, result);
-        if (error == std::errc{} && stop == end) return true;
-    }
+    if (Runtime::TryParsePlainNumber(text, result)) return true;
     result = N{};
-    return Runtime::ParseNumber(text, culture, result) == Runtime::NumberParse::Ok;
+    return Runtime::ParseNumber(text, Runtime::Culture::Current(), result) == Runtime::NumberParse::Ok;
 }
 
 bool ParseCharText(std::string_view text, char16_t& result) {
@@ -138,7 +118,10 @@ const detail::SeparatorSet& StringConvert::DictSeparatorSet() {
 
 void StringConvert::RegisterBuiltins() {
     const auto builtin = []<class T, bool (*Present)(std::string_view, T&)>(BuiltinParser<T, Present> parser) {
-        Register<T>(parser, parser);
+        Register<T>(parser, parser, true);
+        // The slot calls the built-in parser straight, with no std::function in between.
+        Runtime::TextParser<T>::func.SetPlain(Present);
+        if constexpr (detail::QuickNumber<T>) _numberLists.insert_or_assign(&Runtime::TypeOf<std::vector<T>>(), &ToNumberListObject<T>);
     };
     builtin(BuiltinParser<char16_t, &ParseCharText>{});
     builtin(BuiltinParser<std::int8_t, &ParseNumberText<std::int8_t>>{});
@@ -172,6 +155,7 @@ Runtime::Object StringConvert::To(std::optional<std::string_view> text, const Ru
     if (type == nullptr) throw Runtime::ArgumentError("a text cannot be converted to an absent type");
     if (type == &Runtime::TypeOf<std::string>()) return BoxText(text);
     if (const ParseAdaptor parser = IDictionaryUtils::GetValue(_parsers, type)) return parser(text);
+    if (const TypedListAdaptor list = IDictionaryUtils::GetValue(_numberLists, type)) return list(text, *type);
     if (type->IsEnum()) return ToEnum(text, *type);
     if (type->IsArray()) return ToArray(text, *type);
     if (Reflect::IsList(type)) return ToList(text, *type);

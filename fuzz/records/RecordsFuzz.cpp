@@ -71,7 +71,8 @@ public:
     std::vector<std::vector<double>> grid;
 
     static void Register(Runtime::Assembly& assembly) {
-        auto builder = assembly.Class<Everything>("Fuzz.Everything").Base<Record>();
+        auto builder = assembly.Class<Everything>("Fuzz.Everything");
+        builder.Base<Record>();
         const SerializeFieldAttribute mark;
         builder.Field("flag", &Everything::flag).Attribute(mark).Field("letter", &Everything::letter).Attribute(mark);
         builder.Field("byte", &Everything::byte).Attribute(mark).Field("sbyte", &Everything::sbyte).Attribute(mark);

@@ -506,10 +506,28 @@ TEST_F(SerializationTest, ARegisteredCodecWinsOverBoundMembersAndFixedRulesButNo
     EXPECT_EQ(Write([](BinaryWriter& w) { Serialization::WriteObject(w, Box(std::make_shared<Inner>()), TypeOf<Inner>()); }),
               Bytes{0xAA});
 
+    // A codec for a list type is what writes and reads a member of that type.
+    Serialization::Register<std::vector<std::int16_t>>(
+        [](BinaryWriter& w, const Object& obj) { w.WriteInt16(static_cast<std::int16_t>(Unbox<std::vector<std::int16_t>>(obj).size())); },
+        [](BinaryReader& r) { return Box(std::vector<std::int16_t>(static_cast<std::size_t>(r.ReadInt16()), 7)); });
+    auto sample = std::make_shared<Sample>();
+    sample->tags = {1, 2, 3};
+    const Bytes withListCodec = Write([&](BinaryWriter& w) { Serialization::WriteRecord(w, sample); });
+    EXPECT_EQ(Bytes(withListCodec.end() - 2, withListCodec.end()), (Bytes{0x03, 0x00}));
+    EXPECT_EQ(Read(withListCodec, [](BinaryReader& r) { return Serialization::ReadRecord<Sample>(r); })->tags,
+              (std::vector<std::int16_t>{7, 7, 7}));
+
     // Back to the form the other tests of this process expect.
     Serialization::Register<std::int32_t>(
         [](BinaryWriter& w, const Object& obj) { Tessel::BinaryRWUtils::WriteIntV(w, Unbox<std::int32_t>(obj)); },
         [](BinaryReader& r) { return Box<std::int32_t>(Tessel::BinaryRWUtils::ReadIntV(r)); });
+    Serialization::Register<std::vector<std::int16_t>>(
+        [](BinaryWriter& w, const Object& obj) { Serialization::WriteList(w, obj, TypeOf<std::int16_t>()); },
+        [](BinaryReader& r) {
+            Object list;
+            Serialization::ReadList(r, list, TypeOf<std::int16_t>());
+            return list;
+        });
     Serialization::Register<Inner>(
         [](BinaryWriter& w, const Object& obj) { Serialization::WriteRecord(w, obj); },
         [](BinaryReader& r) { return Serialization::ReadRecord(r, TypeOf<Inner>()); });

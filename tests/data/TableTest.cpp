@@ -3,6 +3,7 @@
 #include "tessel/data/Table.h"
 
 #include "csv/BadDataError.h"
+#include "runtime/Array.h"
 #include "runtime/Culture.h"
 #include "runtime/Errors.h"
 #include "runtime/MemoryStream.h"
@@ -18,6 +19,7 @@
 namespace {
 
 using namespace TableTests;
+using Tessel::Data::SerializeFieldAttribute;
 using Tessel::Data::Table;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -44,6 +46,15 @@ public:
 
 class SealedTable : public Table<Sealed> {};
 
+// A record whose second member has no binary form.
+class Odd : public Record {
+public:
+    std::int32_t id = 0;
+    Runtime::Array<std::int32_t> values;
+};
+
+class OddTable : public Table<Odd> {};
+
 class TableTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -51,6 +62,12 @@ protected:
         static const bool registered = [] {
             auto& assembly = Runtime::RegisterAssembly("Tests.Tables.Sealed");
             assembly.Class<Sealed>("Tests.Tables.Sealed").Base<Record>().Field("value", &Sealed::value);
+            assembly.Class<Odd>("Tests.Tables.Odd")
+                .Base<Record>()
+                .Field("id", &Odd::id)
+                .Attribute(SerializeFieldAttribute())
+                .Field("values", &Odd::values)
+                .Attribute(SerializeFieldAttribute());
             return true;
         }();
         (void)registered;
@@ -285,6 +302,18 @@ TEST_F(TableTest, BinaryCountsAndDamagedFiles) {
     Runtime::MemoryStream file;
     empty.SaveBinary(file);
     EXPECT_EQ(file.Bytes(), Bytes{0x00});
+}
+
+TEST_F(TableTest, ASaveThatFailsKeepsTheBytesWrittenBeforeAndTheStreamOpen) {
+    Table<>::Config::CsvHeaderCount = 1;
+    OddTable table;
+    auto sheet = Sheet("id\n5\n6\n");
+    table.LoadCSV(sheet);
+    Runtime::MemoryStream file;
+    EXPECT_THROW(table.SaveBinary(file), Runtime::Error);
+    EXPECT_EQ(file.Bytes(), (Bytes{0x02, 0x05})) << "the count and the first member reached the stream";
+    EXPECT_FALSE(IsClosed(file));
+    EXPECT_EQ(table.Count(), 2);
 }
 
 TEST_F(TableTest, EveryLoadReplacesTheRecordsThatRawDataShows) {

@@ -147,4 +147,60 @@ TEST(BinaryRWUtils, TheEndOfTheStreamInsideAValueIsTheReadersError) {
     }
 }
 
+// The reader reads ahead in blocks of 16 KiB; a value reads the same whether its bytes lie well inside
+// a block, at its last bytes or across the boundary to the next one.
+TEST(BinaryRWUtils, AValueReadsTheSameWhereverItLiesInTheReadersBlock) {
+    constexpr std::size_t block = 16 * 1024;
+    const ReadRow rows[] = {
+        {"one byte", {0x7F}, 127},
+        {"two bytes", {0xAC, 0x02}, 300},
+        {"three bytes", {0x80, 0x80, 0x01}, 16384},
+        {"four bytes", {0xFF, 0xFF, 0xFF, 0x7F}, 268435455},
+        {"five bytes", {0xFE, 0xFF, 0xFF, 0xFF, 0x0F}, -2},
+        {"dropped bits in the fifth byte", {0xFF, 0xFF, 0xFF, 0xFF, 0x7F}, -1},
+        {"longer form of zero", {0x80, 0x00}, 0},
+    };
+    for (const ReadRow& row : rows) {
+        for (std::size_t before = block - 7; before <= block + 1; ++before) {
+            SCOPED_TRACE(std::string(row.name) + " after " + std::to_string(before) + " bytes");
+            Bytes bytes(before, 0x00);
+            bytes.insert(bytes.end(), row.bytes.begin(), row.bytes.end());
+            bytes.insert(bytes.end(), 8, sentinel);
+            MemoryStream stream(bytes);
+            BinaryReader reader(stream);
+            for (std::size_t i = 0; i < before; ++i) ASSERT_EQ(BinaryRWUtils::ReadIntV(reader), 0);
+            EXPECT_EQ(BinaryRWUtils::ReadIntV(reader), row.value);
+            EXPECT_EQ(reader.ReadByte(), sentinel);
+        }
+    }
+}
+
+TEST(BinaryRWUtils, TheFormatErrorTakesFiveBytesAlsoWithMoreReadAhead) {
+    Bytes bytes{0x81, 0x80, 0x80, 0x80, 0x80, 0x00, 0x05};
+    bytes.insert(bytes.end(), 16, sentinel);
+    MemoryStream stream(bytes);
+    BinaryReader reader(stream);
+    EXPECT_THROW(BinaryRWUtils::ReadIntV(reader), Runtime::FormatError);
+    EXPECT_EQ(reader.ReadByte(), 0x00);
+    EXPECT_EQ(BinaryRWUtils::ReadIntV(reader), 5);
+}
+
+// Values written one after the other cross the writer's block boundary at every byte of a value.
+TEST(BinaryRWUtils, AStreamOfValuesAcrossTheWritersBlocksReadsBack) {
+    std::vector<std::uint32_t> values;
+    for (std::uint32_t i = 0; i < 20000; ++i) values.push_back(i % 7 == 0 ? 0xFFFFFFFFu - i : (i * 2654435761u) >> (i % 32));
+    MemoryStream stream;
+    {
+        BinaryWriter writer(stream);
+        for (const std::uint32_t value : values) BinaryRWUtils::WriteUIntV(writer, value);
+    }
+    std::size_t expectedSize = 0;
+    for (const std::uint32_t value : values) expectedSize += WrittenUnsigned(value).size();
+    EXPECT_EQ(stream.Bytes().size(), expectedSize);
+    stream.SetPosition(0);
+    BinaryReader reader(stream);
+    for (const std::uint32_t value : values) ASSERT_EQ(BinaryRWUtils::ReadUIntV(reader), value);
+    EXPECT_THROW(BinaryRWUtils::ReadUIntV(reader), Runtime::EndOfStreamError);
+}
+
 }  // namespace

@@ -330,6 +330,61 @@ TEST(PriorityQueue, MatchesASortedReferenceUnderRandomWork) {
     }
 }
 
+// Ordered by its number only through its own three-way comparison, so that a queue by the item's own
+// ordering shows where equal items stand.
+struct OwnOrderedItem {
+    char name = 0;
+    int number = 0;
+    auto operator<=>(const OwnOrderedItem& other) const noexcept { return number <=> other.number; }
+    bool operator==(const OwnOrderedItem& other) const noexcept { return number == other.number; }
+};
+
+class OwnOrderedByComparer final : public OrderComparer<OwnOrderedItem> {
+public:
+    int Compare(const OwnOrderedItem& x, const OwnOrderedItem& y) const override {
+        return (x.number > y.number) - (x.number < y.number);
+    }
+};
+
+std::string Names(const PriorityQueue<OwnOrderedItem>& queue) {
+    std::string names;
+    for (const OwnOrderedItem& item : queue) names += item.name;
+    return names;
+}
+
+// A queue by the item's own ordering and one by a comparer of the same ordering keep every item, equal
+// ones included, in the same slot after every step: in both directions, across a rebuild, and after an
+// Init that leaves the held items out of order.
+TEST(PriorityQueue, OwnOrderingKeepsTheSameStorageOrderAsAComparer) {
+    std::mt19937 random(99);
+    for (const bool high : {true, false}) {
+        SCOPED_TRACE(high ? "high" : "low");
+        PriorityQueue<OwnOrderedItem> own(high);
+        PriorityQueue<OwnOrderedItem> byComparer(high, std::make_shared<OwnOrderedByComparer>());
+        for (int step = 0; step < 5000; ++step) {
+            const unsigned action = random() % 17;
+            if (own.IsEmpty() || action < 9) {
+                const OwnOrderedItem item{static_cast<char>('a' + step % 26), static_cast<int>(random() % 8)};
+                own.Enqueue(item);
+                byComparer.Enqueue(item);
+            } else if (action < 15) {
+                ASSERT_EQ(own.Dequeue().name, byComparer.Dequeue().name);
+            } else if (action == 15) {
+                own.SetHighAsPriority(!own.HighAsPriority());
+                byComparer.SetHighAsPriority(!byComparer.HighAsPriority());
+            } else {
+                own.Init(!own.HighAsPriority(), nullptr);
+                byComparer.Init(!byComparer.HighAsPriority(), std::make_shared<OwnOrderedByComparer>());
+            }
+            ASSERT_EQ(Names(own), Names(byComparer)) << "after step " << step;
+        }
+        const std::vector<OwnOrderedItem> items(own.begin(), own.end());
+        const PriorityQueue<OwnOrderedItem> ownBuilt(high, &items);
+        const PriorityQueue<OwnOrderedItem> builtByComparer(high, &items, std::make_shared<OwnOrderedByComparer>());
+        EXPECT_EQ(Names(ownBuilt), Names(builtByComparer));
+    }
+}
+
 // A derived queue reaches the comparer and the dominance test.
 class InspectableQueue : public PriorityQueue<int> {
 public:

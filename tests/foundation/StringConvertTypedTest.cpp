@@ -1,6 +1,9 @@
 #include "tessel/StringConvert.h"
 
 #include "runtime/Assembly.h"
+#include "runtime/Culture.h"
+#include "runtime/DataMember.h"
+#include "runtime/NumberText.h"
 #include "tessel/MultiDictionary.h"
 
 #include <gtest/gtest.h>
@@ -166,6 +169,75 @@ TEST(StringConvertTypedToString, DictionariesWriteKeySeparatorValueSeparator) {
     std::map<std::string, Ints> lists;
     StringConvert::To(StringConvert::ToString(std::map<std::string, std::int32_t>{{"a", 1}, {"b", 2}}), lists);
     EXPECT_EQ(lists, (std::map<std::string, Ints>{{"a", {1}}, {"b", {2}}}));
+}
+
+// A number list read in one pass with the default separators gives what the split does: the same
+// separators given by hand take the split.
+TEST(StringConvertTypedTo, ANumberListReadsTheSamePiecesInOnePass) {
+    const char* const texts[] = {
+        "1,2,3", "1,,3", ";1;", ",,", "12x,4", " 5,6", "1,2 ", "-,5", "1e3,2", "3.5,4", "2147483648,1",
+        "-2147483648;7", "\xC3\xA9,1", "1;2,3", "+4,-4", "0007,-0",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        Ints quick;
+        Ints split;
+        StringConvert::To(text, quick);
+        StringConvert::To(text, split, std::u16string_view(u",;"));
+        EXPECT_EQ(quick, split);
+        std::vector<double> quickDoubles;
+        std::vector<double> splitDoubles;
+        StringConvert::To(text, quickDoubles);
+        StringConvert::To(text, splitDoubles, std::u16string_view(u";,"));
+        EXPECT_EQ(quickDoubles, splitDoubles);
+        EXPECT_EQ(Runtime::Unbox<Ints>(StringConvert::To(text, &Runtime::TypeOf<Ints>())), split);
+    }
+    // A list that grows from empty takes one reservation for all its pieces.
+    Ints fresh;
+    StringConvert::To("1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17", fresh);
+    EXPECT_EQ(fresh.size(), 17u);
+    EXPECT_EQ(fresh.capacity(), 17u);
+}
+
+struct Gauge {
+    std::uint16_t level = 0;
+};
+
+// The built-in number parsers are read inline; a parser registered for the type replaces them at once
+// on every path: the typed value, the typed and untyped list, and a member set from text.
+TEST(StringConvertTypedTo, ARegisteredNumberParserReplacesTheQuickRead) {
+    static const bool registered = [] {
+        Runtime::RegisterAssembly("Tests.StringConvert.Quick").Class<Gauge>("Tests.Gauge").Field("level", &Gauge::level);
+        return true;
+    }();
+    (void)registered;
+    using Levels = std::vector<std::uint16_t>;
+    const Runtime::FieldInfo* level =
+        Runtime::TypeOf<Gauge>().GetField("level", Runtime::BindingFlags::Instance | Runtime::BindingFlags::Public);
+    ASSERT_NE(level, nullptr);
+    Gauge gauge;
+    EXPECT_EQ(StringConvert::To<std::uint16_t>("5"), 5);
+
+    StringConvert::AddParser<std::uint16_t>([](std::optional<std::string_view>, std::uint16_t& result) {
+        result = 7;
+        return true;
+    });
+    EXPECT_EQ(StringConvert::To<std::uint16_t>("5"), 7);
+    Levels levels;
+    StringConvert::To("1,2", levels);
+    EXPECT_EQ(levels, (Levels{7, 7}));
+    EXPECT_EQ(Runtime::Unbox<Levels>(StringConvert::To("1,2", &Runtime::TypeOf<Levels>())), (Levels{7, 7}));
+    level->SetText(Runtime::Instance::Of(gauge), "5");
+    EXPECT_EQ(gauge.level, 7);
+
+    // The number rules again, by a parser of its own, for the tests that follow in this process.
+    StringConvert::AddParser<std::uint16_t>([](std::optional<std::string_view> text, std::uint16_t& result) {
+        result = 0;
+        return text && Runtime::ParseNumber(*text, Runtime::Culture::Current(), result) == Runtime::NumberParse::Ok;
+    });
+    EXPECT_EQ(StringConvert::To<std::uint16_t>("5"), 5);
+    level->SetText(Runtime::Instance::Of(gauge), "6");
+    EXPECT_EQ(gauge.level, 6);
 }
 
 }  // namespace

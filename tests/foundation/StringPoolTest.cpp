@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <barrier>
 #include <memory>
 #include <string>
@@ -137,6 +138,68 @@ TEST(StringPool, ThreadsInterningEqualTextsTogetherGetOneInstance) {
         }
         EXPECT_EQ(pool.IsInterned(std::string_view(*offeredA[i])), gotA[i]);
     }
+}
+
+// A text its holder can still change would change the pool's entry under it: only immutable text is
+// taken as it is (a mutable one is copied through the view overload).
+template <class P>
+concept InternTakes = requires(StringPool& pool, P text) { pool.Intern(std::move(text)); };
+static_assert(!InternTakes<std::shared_ptr<std::string>>);
+static_assert(InternTakes<std::shared_ptr<const std::string>>);
+static_assert(InternTakes<std::string_view>);
+
+TEST(StringPool, AMutableTextIsPooledAsACopy) {
+    StringPool pool;
+    const auto mutableText = std::make_shared<std::string>("lance");
+    const Text pooled = pool.Intern(std::string_view(*mutableText));
+    *mutableText = "spear";
+    EXPECT_EQ(*pooled, "lance");
+    EXPECT_EQ(pool.IsInterned(std::string_view("lance")), pooled);
+    EXPECT_EQ(pool.IsInterned(std::string_view("spear")), nullptr);
+}
+
+// The pool grows many times over while values are added; every value stays found, and a Clear in
+// between starts it over.
+TEST(StringPool, GrowingKeepsEveryValueFound) {
+    StringPool pool;
+    std::vector<Text> pooled;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        pooled.clear();
+        for (int i = 0; i < 5000; ++i) pooled.push_back(pool.Intern(Make("value-" + std::to_string(i))));
+        for (int i = 0; i < 5000; ++i) ASSERT_EQ(pool.IsInterned(std::string_view("value-" + std::to_string(i))), pooled[i]);
+        pool.Clear();
+        EXPECT_EQ(pool.IsInterned(std::string_view("value-0")), nullptr);
+        EXPECT_EQ(*pooled[4999], "value-4999");
+    }
+}
+
+// Lookups, adds that grow the pool and Clear run at once; every call returns an instance of its own
+// text, and two threads that intern equal texts between two clears get the same instance.
+TEST(StringPool, LookupsAddsAndClearsRunTogether) {
+    StringPool pool;
+    std::atomic<bool> stop{false};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; !stop.load(); ++i) {
+                const std::string text = "v" + std::to_string((i * 7 + t) % 3000);
+                const Text got = (i % 2 == 0) ? pool.Intern(std::string_view(text)) : pool.Intern(Make(text));
+                const Text found = pool.IsInterned(std::string_view(text));
+                if (got == nullptr || *got != text || (found != nullptr && *found != text)) ++wrong;
+            }
+        });
+    }
+    for (int i = 0; i < 50; ++i) {
+        std::this_thread::yield();
+        pool.Clear();
+    }
+    stop = true;
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(wrong.load(), 0);
+    const Text once = pool.Intern(Make("after"));
+    EXPECT_EQ(pool.Intern(Make("after")), once);
 }
 
 }  // namespace

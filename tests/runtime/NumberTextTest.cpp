@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <typeinfo>
 
 namespace {
 
@@ -146,6 +149,95 @@ TEST(Culture, TheCurrentCultureStartsInvariantAndRefusesMarksThatCannotReadBack)
     Culture::SetCurrent(semicolon);
     EXPECT_EQ(Culture::Current().listSeparator, ";");
     Culture::SetCurrent(Culture::Invariant());
+}
+
+// Where the quick read takes a whole text, the general parse reads the same value from it, to the
+// bit; where it does not, the text is the general parse's.
+template <class N>
+void ExpectQuickReadAgrees(const char* text, bool quick) {
+    SCOPED_TRACE(std::string(text) + " as " + typeid(N).name());
+    N fast{};
+    ASSERT_EQ(Runtime::TryParsePlainNumber(std::string_view(text), fast), quick);
+    if (!quick) return;
+    N general{};
+    ASSERT_EQ(Runtime::ParseNumber(text, Culture::Current(), general), NumberParse::Ok);
+    EXPECT_EQ(std::memcmp(&fast, &general, sizeof(N)), 0);
+}
+
+TEST(NumberText, TheQuickReadGivesTheGeneralParsesValueOrStepsAside) {
+    const struct {
+        const char* text;
+        bool int8, uint8, int32, uint32, int64, uint64, single, dbl;
+    } rows[] = {
+        {"0", true, true, true, true, true, true, true, true},
+        {"-0", true, false, true, false, true, false, true, true},
+        {"127", true, true, true, true, true, true, true, true},
+        {"128", false, true, true, true, true, true, true, true},
+        {"-128", true, false, true, false, true, false, true, true},
+        {"-129", false, false, true, false, true, false, true, true},
+        {"255", false, true, true, true, true, true, true, true},
+        {"256", false, false, true, true, true, true, true, true},
+        {"2147483647", false, false, true, true, true, true, true, true},
+        {"2147483648", false, false, false, true, true, true, true, true},
+        {"-2147483648", false, false, true, false, true, false, true, true},
+        {"-2147483649", false, false, false, false, true, false, true, true},
+        {"4294967296", false, false, false, false, true, true, true, true},
+        {"00000000000000000000042", true, true, true, true, true, true, true, true},
+        {"9223372036854775808", false, false, false, false, false, true, true, true},
+        {"18446744073709551616", false, false, false, false, false, false, true, true},
+        {"1.5", false, false, false, false, false, false, true, true},
+        {"1e5", false, false, false, false, false, false, true, true},
+        {"2.5e-3", false, false, false, false, false, false, true, true},
+        {"0.10000000000000001", false, false, false, false, false, false, true, true},
+        {"3.4028236e38", false, false, false, false, false, false, false, true},
+        {"1e400", false, false, false, false, false, false, false, false},
+        {"1e-400", false, false, false, false, false, false, true, true},
+        {"+5", false, false, false, false, false, false, false, false},
+        {" 5", false, false, false, false, false, false, false, false},
+        {"5 ", false, false, false, false, false, false, false, false},
+        {"-", false, false, false, false, false, false, false, false},
+        {"inf", false, false, false, false, false, false, false, false},
+        {"1,000", false, false, false, false, false, false, false, false},
+        {"", false, false, false, false, false, false, false, false},
+    };
+    for (const auto& row : rows) {
+        ExpectQuickReadAgrees<std::int8_t>(row.text, row.int8);
+        ExpectQuickReadAgrees<std::uint8_t>(row.text, row.uint8);
+        ExpectQuickReadAgrees<std::int32_t>(row.text, row.int32);
+        ExpectQuickReadAgrees<std::uint32_t>(row.text, row.uint32);
+        ExpectQuickReadAgrees<std::int64_t>(row.text, row.int64);
+        ExpectQuickReadAgrees<std::uint64_t>(row.text, row.uint64);
+        ExpectQuickReadAgrees<float>(row.text, row.single);
+        ExpectQuickReadAgrees<double>(row.text, row.dbl);
+    }
+}
+
+// Under a culture whose minus or decimal mark is another, or whose group mark could be read as an
+// exponent, the quick read takes no text that the culture reads otherwise.
+TEST(NumberText, TheQuickReadStepsAsideForACultureWithOtherMarks) {
+    Culture tilde;
+    tilde.negativeSign = "~";
+    Culture comma;
+    comma.decimalMark = ",";
+    comma.groupMark = ".";
+    Culture exponentGroups;
+    exponentGroups.groupMark = "e";
+    std::int32_t integer = 0;
+    double number = 0;
+
+    Culture::SetCurrent(tilde);
+    EXPECT_FALSE(Runtime::TryParsePlainNumber("-5", integer));
+    EXPECT_TRUE(Runtime::TryParsePlainNumber("5", integer));
+    Culture::SetCurrent(comma);
+    EXPECT_FALSE(Runtime::TryParsePlainNumber("1.5", number));
+    EXPECT_TRUE(Runtime::TryParsePlainNumber("-5", integer));
+    Culture::SetCurrent(exponentGroups);
+    EXPECT_FALSE(Runtime::TryParsePlainNumber("1e5", number));
+    ASSERT_EQ(Runtime::ParseNumber("1e5", Culture::Current(), number), NumberParse::Ok);
+    EXPECT_EQ(number, 15.0);
+    Culture::SetCurrent(Culture::Invariant());
+    EXPECT_TRUE(Runtime::TryParsePlainNumber("1e5", number));
+    EXPECT_TRUE(Runtime::TryParsePlainNumber("-5", integer));
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -87,7 +89,8 @@ class FileStreamTest : public testing::Test {
 protected:
     void SetUp() override {
         folder = std::filesystem::path(testing::TempDir()) /
-                 ("tessel-filestream-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+                 ("tessel-filestream-" + std::to_string(::getpid()) + "-" +
+                  std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
     }

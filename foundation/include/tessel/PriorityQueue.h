@@ -13,6 +13,7 @@
 #include <memory>
 #include <new>
 #include <ranges>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -33,7 +34,8 @@ template <class T>
 class DefaultOrderComparer final : public OrderComparer<T> {
 public:
     // Values that do not order against each other (a NaN) tie.
-    int Compare(const T& x, const T& y) const override {
+    int Compare(const T& x, const T& y) const override { return Order(x, y); }
+    static int Order(const T& x, const T& y) {
         const auto order = std::compare_three_way{}(x, y);
         if (order < 0) return -1;
         return order > 0 ? 1 : 0;
@@ -139,6 +141,7 @@ public:
         --_tail;
         Swap(_tail, 0);
         ShiftDown(0);
+        if (_tail == 0) _inHeapOrder = true;
         return top;
     }
 
@@ -160,6 +163,7 @@ public:
             }
         }
         _tail = 0;
+        _inHeapOrder = true;
     }
 
     // Replaces the content by the items of `collection`, keeping the comparer, direction and capacity.
@@ -178,7 +182,9 @@ public:
     // Raises ArgumentError, changing nothing, when `comparer` is null and T has no ordering.
     void Init(bool highAsPriority, ComparerPtr comparer) {
         _comparer = comparer != nullptr ? std::move(comparer) : detail::DefaultOrder<T>();
+        if constexpr (std::three_way_comparable<T>) _defaultOrder = _comparer == detail::DefaultOrder<T>();
         _highAsPriority = highAsPriority;
+        _inHeapOrder = _tail == 0;
     }
 
     // The held items in storage order: the top item first, the rest in heap order, not priority order.
@@ -191,6 +197,9 @@ protected:
 
     // Whether `x` may stand above `y`: ties do in the high direction and do not in the low one.
     bool Dominates(const T& x, const T& y) const {
+        if constexpr (QuickOrder) {
+            if (_defaultOrder) return _highAsPriority ? OwnDominates<true>(x, y) : OwnDominates<false>(x, y);
+        }
         const int order = _comparer->Compare(x, y);
         return _highAsPriority ? order >= 0 : order < 0;
     }
@@ -206,9 +215,89 @@ private:
 
     [[noreturn]] static void ThrowEmpty() { throw Runtime::InvalidOperationError("Heap is empty"); }
 
+    // T's own ordering is compared inline, with no virtual call, and the shifts move a hole rather than
+    // swapping, which needs comparisons and moves that cannot throw: the item in hand would be lost.
+    static constexpr bool QuickOrder = [] {
+        if constexpr (std::three_way_comparable<T>) {
+            return noexcept(std::compare_three_way{}(std::declval<const T&>(), std::declval<const T&>())) &&
+                   std::is_nothrow_move_assignable_v<T> && std::is_nothrow_move_constructible_v<T>;
+        } else {
+            return false;
+        }
+    }();
+
+    // Dominates under T's own ordering in the direction `High`; values that do not order tie.
+    template <bool High>
+    static bool OwnDominates(const T& x, const T& y) noexcept {
+        const bool before = std::compare_three_way{}(x, y) < 0;
+        return High ? !before : before;
+    }
+
     T& At(std::int32_t i) { return _heap[static_cast<std::size_t>(i)]; }
 
+    // The same steps as the swapping shifts below, with the item kept in hand and each displaced item
+    // moved once. In the shift down, the dominating child is picked first (the left one when it
+    // dominates the right one, else the right one), so a single test of the item against it tells whether to go on; that
+    // picks the same child as testing the item against each child in turn.
+    template <bool High>
+    void QuickShiftUp(std::int32_t i) noexcept {
+        T item = std::move(At(i));
+        while (i != 0) {
+            const std::int32_t parent = GetParentIndex(i);
+            if (OwnDominates<High>(At(parent), item)) break;
+            At(i) = std::move(At(parent));
+            i = parent;
+        }
+        At(i) = std::move(item);
+    }
+
+    template <bool High>
+    void QuickShiftDown(std::int32_t i) noexcept {
+        T item = std::move(At(i));
+        const std::int32_t tail = _tail;
+        for (;;) {
+            const std::int32_t left = GetLeftChildIndex(i);
+            if (left >= tail) break;
+            std::int32_t child = left;
+            if (left + 1 < tail) child += OwnDominates<High>(At(left), At(left + 1)) ? 0 : 1;
+            if (OwnDominates<High>(item, At(child))) break;
+            At(i) = std::move(At(child));
+            i = child;
+        }
+        At(i) = std::move(item);
+    }
+
+    // The same end as QuickShiftDown on a queue in heap order, where the items along the path of
+    // dominating children are ordered: the path is followed to its end with one comparison a level,
+    // and the item goes back up past the items it dominates. An item equal to one on the path stops
+    // where the shift down stops it: below those that dominate it (high direction: below equal ones),
+    // above those it dominates.
+    template <bool High>
+    void QuickShiftDownOrdered(std::int32_t i) noexcept {
+        T item = std::move(At(i));
+        const std::int32_t top = i;
+        const std::int32_t tail = _tail;
+        for (;;) {
+            const std::int32_t left = GetLeftChildIndex(i);
+            if (left >= tail) break;
+            std::int32_t child = left;
+            if (left + 1 < tail && !OwnDominates<High>(At(left), At(left + 1))) child = left + 1;
+            At(i) = std::move(At(child));
+            i = child;
+        }
+        while (i > top) {
+            const std::int32_t parent = GetParentIndex(i);
+            if (!OwnDominates<High>(item, At(parent))) break;
+            At(i) = std::move(At(parent));
+            i = parent;
+        }
+        At(i) = std::move(item);
+    }
+
     void ShiftUp(std::int32_t i) {
+        if constexpr (QuickOrder) {
+            if (_defaultOrder) return _highAsPriority ? QuickShiftUp<true>(i) : QuickShiftUp<false>(i);
+        }
         while (i != 0) {
             const std::int32_t parent = GetParentIndex(i);
             if (Dominates(At(parent), At(i))) return;
@@ -218,6 +307,11 @@ private:
     }
 
     void ShiftDown(std::int32_t i) {
+        if constexpr (QuickOrder) {
+            if (_defaultOrder && _inHeapOrder)
+                return _highAsPriority ? QuickShiftDownOrdered<true>(i) : QuickShiftDownOrdered<false>(i);
+            if (_defaultOrder) return _highAsPriority ? QuickShiftDown<true>(i) : QuickShiftDown<false>(i);
+        }
         for (;;) {
             const std::int32_t dominating = Dominating(i);
             if (dominating == i) return;
@@ -257,6 +351,7 @@ private:
 
     template <class C>
     void BulkLoad(const C& collection) {
+        _inHeapOrder = false;
         for (auto&& item : collection) {
             if (_tail == _capacity) Grow();
             At(_tail) = std::forward<decltype(item)>(item);
@@ -265,8 +360,10 @@ private:
         Rebuild();
     }
 
+    // Bottom up, so that below each slot shifted down the items already stand in heap order.
     void Rebuild() {
         for (std::int32_t n = GetParentIndex(_tail - 1); n >= 0; --n) ShiftDown(n);
+        _inHeapOrder = true;
     }
 
     // After a failed Clear: moves the items from slot `first` on to the front and orders them again.
@@ -282,6 +379,11 @@ private:
     std::int32_t _tail = 0;
     bool _highAsPriority = true;
     ComparerPtr _comparer;
+    // Whether `_comparer` is T's own ordering, which the shifts then compare inline.
+    bool _defaultOrder = false;
+    // False from an Init on a filled queue or a bulk load until the next rebuild: the held items may
+    // then stand out of heap order for the current settings.
+    bool _inHeapOrder = true;
 };
 
 }  // namespace Tessel

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "runtime/Array.h"
+#include "runtime/NumberText.h"
 #include "runtime/Object.h"
 #include "runtime/TextParser.h"
 #include "runtime/TypeOf.h"
@@ -29,6 +30,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
@@ -51,6 +53,13 @@ template <class K, class V, class C, class A>
 inline constexpr bool IsFilledContainer<std::map<K, V, C, A>> = true;
 template <class K, class V>
 inline constexpr bool IsFilledContainer<MultiDictionary<K, V>> = true;
+
+// The number types whose built-in parser has an inline quick read (Runtime::ParsePlainNumber).
+template <class T>
+concept QuickNumber = std::same_as<T, std::int8_t> || std::same_as<T, std::uint8_t> || std::same_as<T, std::int16_t> ||
+                      std::same_as<T, std::uint16_t> || std::same_as<T, std::int32_t> ||
+                      std::same_as<T, std::uint32_t> || std::same_as<T, std::int64_t> ||
+                      std::same_as<T, std::uint64_t> || std::same_as<T, float> || std::same_as<T, double>;
 
 // Entry count and a walk over key-value pairs in the dictionary's own order.
 template <class M>
@@ -132,7 +141,7 @@ public:
         EnsureReady();
         typename Runtime::TextParser<T>::Func slot;
         if (func) slot = [](std::string_view text, T& result) { return ParserHolder<T>::func(text, result); };
-        Register<T>(std::move(func), std::move(slot));
+        Register<T>(std::move(func), std::move(slot), false);
     }
 
     // Registers `func` as the formatter of values whose own type is exactly T, replacing an earlier
@@ -156,6 +165,11 @@ public:
     // (empty text, null record). Raises what To(text, type) raises.
     template <class T>
     static T To(std::optional<std::string_view> text) {
+        if constexpr (detail::QuickNumber<T>) {
+            // The built-in parser's common case, inline for as long as no parser replaces it.
+            T result{};
+            if (ParserHolder<T>::builtin && text && Runtime::TryParsePlainNumber(*text, result)) return result;
+        }
         EnsureReady();
         if (const auto& func = ParserHolder<T>::func) {
             T result{};
@@ -227,6 +241,9 @@ public:
     static void To(std::optional<std::string_view> text, std::vector<T, A>& result, Separators separator = std::nullopt) {
         result.clear();
         if (!text || text->empty()) return;
+        if constexpr (detail::QuickNumber<T>) {
+            if (ParserHolder<T>::builtin && !separator) return ToNumberList(*text, result);
+        }
         std::optional<detail::SeparatorSet> own;
         const detail::SeparatorSet& separators = Choose(separator, own, ListSeparatorSet());
         result.reserve(detail::CountPieces(*text, separators));
@@ -314,6 +331,8 @@ private:
     template <class T>
     struct ParserHolder {
         static inline ParseFunc<T> func;
+        // Whether `func` is the framework's own parser, whose common case To<T> may read inline.
+        static inline bool builtin = false;
 
         static Runtime::Object ConvertToObject(std::optional<std::string_view> text) {
             if (!func) return {};
@@ -352,11 +371,58 @@ private:
     // `slot` goes to the runtime's parser slot of T, which a member of T set from text reads. Text
     // never reads that slot: a text member takes its text as it is, as To(text, type) does.
     template <class T>
-    static void Register(ParseFunc<T> func, typename Runtime::TextParser<T>::Func slot) {
+    static void Register(ParseFunc<T> func, typename Runtime::TextParser<T>::Func slot, bool builtin) {
         ParserHolder<T>::func = std::move(func);
+        ParserHolder<T>::builtin = builtin;
         _parsers.insert_or_assign(&Runtime::TypeOf<T>(), &ParserHolder<T>::ConvertToObject);
         if constexpr (!std::is_same_v<T, std::string>) Runtime::TextParser<T>::func = std::move(slot);
     }
+
+    // A list of a number type whose built-in parser stands, read with the default separators in one
+    // pass: each number is read where its piece starts, and the piece is cut out for To<T> only when
+    // the number does not end at a separator. The pieces are counted, for the one reservation, only
+    // when the list's capacity runs out.
+    template <class T, class A>
+    static void ToNumberList(std::string_view text, std::vector<T, A>& result) {
+        const detail::SeparatorSet& separators = ListSeparatorSet();
+        const char* const first = text.data();
+        const char* const last = first + text.size();
+        std::size_t start = 0;
+        while (start < text.size()) {
+            if (result.size() == result.capacity())
+                result.reserve(result.size() + detail::CountPieces(text.substr(start), separators));
+            T value{};
+            const char* const stop = Runtime::ParsePlainNumber(first + start, last, value);
+            std::size_t at = text.size();
+            std::size_t length = 0;
+            if (stop != nullptr && stop != last) {
+                at = static_cast<std::size_t>(stop - first);
+                length = separators.MatchAt(text, at);
+            }
+            if (stop == nullptr || (stop != last && length == 0)) {
+                std::tie(at, length) = separators.Find(text, start);
+                if (at == start) {
+                    start += length;
+                    continue;
+                }
+                value = To<T>(text.substr(start, at - start));
+            }
+            result.push_back(value);
+            start = at + length;
+        }
+    }
+
+    // The untyped To of a list of a number type, through the typed one while its built-in parser
+    // stands.
+    template <class T>
+    static Runtime::Object ToNumberListObject(std::optional<std::string_view> text, const Runtime::Type& type) {
+        if (!ParserHolder<T>::builtin) return ToList(text, type);
+        std::vector<T> list;
+        To(text, list);
+        return Runtime::Box<std::vector<T>>(std::move(list));
+    }
+    using TypedListAdaptor = Runtime::Object (*)(std::optional<std::string_view> text, const Runtime::Type& type);
+    static std::unordered_map<const Runtime::Type*, TypedListAdaptor> _numberLists;
 
     // The enumeration, array, list and dictionary rules of To(text, type).
     static Runtime::Object ToEnum(std::optional<std::string_view> text, const Runtime::Type& type);

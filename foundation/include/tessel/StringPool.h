@@ -4,9 +4,10 @@
 // Clear, so its memory grows with the number of distinct values interned.
 #pragma once
 
-#include "runtime/ConcurrentMap.h"
-
+#include <atomic>
+#include <cstddef>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -14,7 +15,8 @@ namespace Tessel {
 
 class StringPool {
 public:
-    StringPool() = default;
+    StringPool();
+    ~StringPool();
     StringPool(const StringPool&) = delete;
     StringPool& operator=(const StringPool&) = delete;
 
@@ -22,8 +24,10 @@ public:
     static StringPool& Default();
 
     // The pooled instance equal to `str`; when there is none, pools `str` itself and returns it. A null
-    // `str` returns null and pools nothing.
+    // `str` returns null and pools nothing. A lookup of a pooled value takes no lock.
     std::shared_ptr<const std::string> Intern(std::shared_ptr<const std::string> str);
+    // A text its holder may still change cannot be pooled: the pool's entry would change with it.
+    std::shared_ptr<const std::string> Intern(std::shared_ptr<std::string> str) = delete;
     // As Intern of an instance holding `text`, but allocates that instance only when the value is not
     // pooled yet, so that interning a text read into a buffer costs no allocation on a hit.
     std::shared_ptr<const std::string> Intern(std::string_view text);
@@ -37,9 +41,28 @@ public:
     void Clear();
 
 private:
-    // Each key views the characters of its own mapped instance, so key and value are the one instance
-    // and a lookup by any text needs no allocation.
-    Runtime::ConcurrentMap<std::string_view, std::shared_ptr<const std::string>> _pool;
+    struct Entry;
+    struct Table;
+    struct Generation;
+
+    // Values are spread over shards by their hash, each with a table and a lock of its own. Lookups
+    // read the current generation's table without a lock; an add takes its shard's lock, Clear every
+    // lock, and a table or generation that is replaced is freed only once no lookup can still be
+    // reading it.
+    static constexpr std::size_t ShardCount = 16;
+    static std::size_t ShardOf(std::size_t hash) noexcept;
+
+    std::shared_ptr<const std::string> Find(std::string_view text, std::size_t hash) const;
+    std::shared_ptr<const std::string> Add(std::string_view text, std::size_t hash,
+                                           std::shared_ptr<const std::string> made);
+
+    struct alignas(64) ShardLock {
+        std::mutex lock;
+    };
+
+    // On a cache line of its own: every lookup reads it, and a lock's line is written by every add.
+    alignas(64) std::atomic<Generation*> generation_;
+    ShardLock shardLocks_[ShardCount];
 };
 
 }  // namespace Tessel

@@ -38,8 +38,8 @@ public:
     // The next structural character at or after the last one taken, or `end`.
     [[gnu::always_inline]] const char* Next() {
         while (bits_ == 0) {
+            if (end_ - chunk_ <= 64) return end_;
             chunk_ += 64;
-            if (chunk_ >= end_) return end_;
             bits_ = MaskAt(chunk_);
         }
         const char* const at = chunk_ + std::countr_zero(bits_);
@@ -288,8 +288,12 @@ Reader::Parse Reader::ParseRecord() {
     }
     char* scratch = scratch_.get();
     std::uint64_t breaks = 0;  // line ends inside quoted cells
+    // Kept in locals: the stores through char pointers below could otherwise alias the members.
+    const bool ended = final_;
+    const char first = delimiterFirst_;
+    const char* const delimiter = delimiter_.data();
     const std::size_t delimiterSize = delimiter_.size();
-    Structure structure(p, end, delimiterFirst_);
+    Structure structure(p, end, first);
     Stop stop;
     const char* at;
 
@@ -298,17 +302,17 @@ Reader::Parse Reader::ParseRecord() {
     const auto delimiterAt = [&](const char* here) __attribute__((always_inline)) {
         if (delimiterSize == 1) return Stop::Delimiter;
         const auto held = static_cast<std::size_t>(end - here);
-        if (held >= delimiterSize) return std::memcmp(here, delimiter_.data(), delimiterSize) == 0 ? Stop::Delimiter : Stop::End;
-        return !final_ && std::memcmp(here, delimiter_.data(), held) == 0 ? Stop::NeedMore : Stop::End;
+        if (held >= delimiterSize) return std::memcmp(here, delimiter, delimiterSize) == 0 ? Stop::Delimiter : Stop::End;
+        return !ended && std::memcmp(here, delimiter, held) == 0 ? Stop::NeedMore : Stop::End;
     };
     // Finds what ends the cell from the next structural character on. A quote there is plain text
     // after a quoted cell's closing quote, bad data anywhere else.
     const auto endOfCell = [&](bool quoteIsText) __attribute__((always_inline)) {
         for (;;) {
             at = structure.Next();
-            if (at == end) return final_ ? Stop::End : Stop::NeedMore;
+            if (at == end) return ended ? Stop::End : Stop::NeedMore;
             const char ch = *at;
-            if (ch == delimiterFirst_) {
+            if (ch == first) {
                 const Stop found = delimiterAt(at);
                 if (found != Stop::End) return found;
             }
@@ -318,7 +322,7 @@ Reader::Parse Reader::ParseRecord() {
     };
 
     for (;;) {  // one cell per turn; p is at its first character
-        if (p < end && *p == '"' && (delimiterFirst_ != '"' || delimiterAt(p) == Stop::End)) {
+        if (p < end && *p == '"' && (first != '"' || delimiterAt(p) == Stop::End)) {
             const char* const open = p;
             structure.SkipTo(open + 1);
             char* const copyStart = scratch;
@@ -326,7 +330,7 @@ Reader::Parse Reader::ParseRecord() {
             for (;;) {
                 at = structure.Next();
                 if (at == end) {
-                    if (!final_) return Parse::NeedMore;
+                    if (!ended) return Parse::NeedMore;
                     Fail(static_cast<std::size_t>(open - base), "the quoted cell is never closed");
                 }
                 if (*at == '\r' || *at == '\n') {
@@ -334,7 +338,7 @@ Reader::Parse Reader::ParseRecord() {
                     continue;
                 }
                 if (*at != '"') continue;
-                if (at + 1 == end && !final_) return Parse::NeedMore;
+                if (at + 1 == end && !ended) return Parse::NeedMore;
                 if (at + 1 == end || at[1] != '"') break;
                 std::memcpy(scratch, run, static_cast<std::size_t>(at + 1 - run));  // one of the two quotes
                 scratch += at + 1 - run;

@@ -28,6 +28,9 @@ void Culture::SetCurrent(const Culture& culture) {
         throw ArgumentError("a culture's decimal mark and group mark must differ, both are '" +
                             culture.decimalMark + "'");
     CurrentSlot() = culture;
+    plainMinus_ = culture.negativeSign == "-";
+    const char groupStart = culture.groupMark.front();
+    plainDecimals_ = plainMinus_ && culture.decimalMark == "." && groupStart != 'e' && groupStart != 'E';
 }
 
 }  // namespace Runtime

@@ -31,6 +31,4 @@ Object DataMember::GetValue(Instance target) const { return Read(Resolve(target)
 
 void DataMember::SetValue(Instance target, const Object& value) const { Write(Resolve(target), value); }
 
-void DataMember::SetText(Instance target, std::string_view text) const { WriteText(Resolve(target), text); }
-
 }  // namespace Runtime

@@ -2,6 +2,8 @@
 
 #include "runtime/AsciiText.h"
 
+#include <fast_float/fast_float.h>
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -193,6 +195,30 @@ std::string FormatFloating(F value, const Culture& culture) {
 }
 
 }  // namespace
+
+namespace Detail {
+
+namespace {
+
+template <class F>
+const char* ParsePlain(const char* first, const char* last, F& out) noexcept {
+    // Correctly rounded, as the general parse is, so both give the same bits. A text beyond the range
+    // is the general parse's overflow.
+    const auto [stop, error] = fast_float::from_chars(first, last, out);
+    if (error != std::errc{} || !std::isfinite(out)) return nullptr;
+    return stop;
+}
+
+}  // namespace
+
+const char* ParsePlainFloating(const char* first, const char* last, float& out) noexcept {
+    return ParsePlain(first, last, out);
+}
+const char* ParsePlainFloating(const char* first, const char* last, double& out) noexcept {
+    return ParsePlain(first, last, out);
+}
+
+}  // namespace Detail
 
 NumberParse ParseNumber(std::string_view t, const Culture& c, std::int8_t& out) { return ParseInteger(t, c, out); }
 NumberParse ParseNumber(std::string_view t, const Culture& c, std::uint8_t& out) { return ParseInteger(t, c, out); }

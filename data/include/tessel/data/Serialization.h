@@ -15,10 +15,13 @@
 
 #include "runtime/BinaryReader.h"
 #include "runtime/BinaryWriter.h"
+#include "runtime/Instance.h"
 #include "runtime/Object.h"
 
 #include <functional>
 #include <memory>
+#include <type_traits>
+#include <typeinfo>
 
 namespace Tessel::Data {
 
@@ -36,6 +39,13 @@ public:
     static void WriteRecord(Runtime::BinaryWriter& writer, const Runtime::Object& record);
     template <class T>
     static void WriteRecord(Runtime::BinaryWriter& writer, const std::shared_ptr<T>& record) {
+        // A record of exactly T needs no box to find its type.
+        if constexpr (std::is_polymorphic_v<T>) {
+            if (record != nullptr && typeid(*record) == typeid(T)) {
+                WriteRecordAt(writer, Runtime::Instance(record.get(), Runtime::TypeOf<T>()));
+                return;
+            }
+        }
         WriteRecord(writer, Runtime::Box(record));
     }
 
@@ -73,6 +83,9 @@ public:
     static void Register(WriteFunc writeFunc, ReadFunc readFunc) {
         Register(Runtime::TypeOf<T>(), std::move(writeFunc), std::move(readFunc));
     }
+
+private:
+    static void WriteRecordAt(Runtime::BinaryWriter& writer, Runtime::Instance record);
 };
 
 }  // namespace Tessel::Data

@@ -57,6 +57,8 @@ public:
 
 private:
     enum class Parse : std::uint8_t { Done, NeedMore };
+    // What ends a cell.
+    enum class Stop : std::uint8_t { Delimiter, LineEnd, End, NeedMore };
 
     void Start();
     bool Fill(std::size_t wanted);
@@ -65,7 +67,6 @@ private:
     void AppendDecoded(std::span<const std::uint8_t> bytes);
     bool SkipBlankLines();
     Parse ParseRecord();
-    enum class Stop : std::uint8_t { Delimiter, LineEnd, End, NeedMore };
     [[noreturn]] void Fail(std::size_t at, const char* what);
 
     Runtime::Stream& stream_;

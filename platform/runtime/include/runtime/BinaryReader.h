@@ -50,6 +50,11 @@ public:
     float ReadFloat() { return std::bit_cast<float>(ReadFixed<std::uint32_t>()); }
     double ReadDouble() { return std::bit_cast<double>(ReadFixed<std::uint64_t>()); }
 
+    // The bytes read ahead and not taken yet, so that a decoder can look at several at once; Skip(n)
+    // then takes n of them (at most Buffered().size()).
+    std::span<const std::uint8_t> Buffered() const noexcept { return {next, end}; }
+    void Skip(std::size_t count) noexcept { next += count; }
+
     // Fills all of `out`.
     void ReadBytes(std::span<std::uint8_t> out);
     // Decodes one character. Ill-formed bytes read as U+FFFD; raises FormatError for a character

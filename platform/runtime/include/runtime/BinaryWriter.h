@@ -49,6 +49,14 @@ public:
     void WriteFloat(float value) { WriteFixed(std::bit_cast<std::uint32_t>(value)); }
     void WriteDouble(double value) { WriteFixed(std::bit_cast<std::uint64_t>(value)); }
 
+    // Room for `count` bytes (at most 16 KiB) to be written in place at the pointer returned;
+    // Commit(n) then keeps the first n of them. Errors of the stream propagate as from Flush.
+    std::uint8_t* Reserve(std::size_t count) {
+        if (bufferSize - used < count) Flush();
+        return buffer.get() + used;
+    }
+    void Commit(std::size_t count) noexcept { used += count; }
+
     void WriteBytes(std::span<const std::uint8_t> bytes);
     // Encodes one UTF-16 unit. Raises ArgumentError for a surrogate unit; nothing is written then.
     void WriteChar(char16_t unit);

@@ -23,6 +23,16 @@ struct Culture {
     // Raises ArgumentError when a mark or sign is empty, or when the decimal and group marks are the
     // same text, since numbers could then not be read back.
     static void SetCurrent(const Culture& culture);
+
+    // Whether the current culture's negative sign is "-", and whether its decimal mark is "." with a
+    // group mark that cannot start an exponent: the forms std::from_chars reads. SetCurrent keeps
+    // them, so that number parses check them inline rather than comparing the culture's texts.
+    static bool CurrentHasPlainMinus() noexcept { return plainMinus_; }
+    static bool CurrentHasPlainDecimals() noexcept { return plainDecimals_; }
+
+private:
+    static inline bool plainMinus_ = true;
+    static inline bool plainDecimals_ = true;
 };
 
 }  // namespace Runtime

@@ -41,7 +41,14 @@ public:
     void SetValue(Instance target, const Object& value) const;
     // Parses `text` with the text parser of the member's C++ type and stores the result; the parser's
     // errors propagate and leave a field unchanged. The target rules are those of SetValue.
-    void SetText(Instance target, std::string_view text) const;
+    void SetText(Instance target, std::string_view text) const {
+        // A table loader sets members this way per cell: an instance of the declaring type itself
+        // needs no cast and no check beyond these.
+        if (!isStatic && target.HasValue() && target.GetType() == DeclaringType())
+            WriteText(target.Address(), text);
+        else
+            WriteText(Resolve(target), text);
+    }
 
     // Typed access for a member that holds exactly a V. Raises InvalidCastError otherwise.
     template <class V>

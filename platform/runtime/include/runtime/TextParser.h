@@ -10,22 +10,55 @@
 
 #include "runtime/Object.h"
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 namespace Runtime {
+
+// A parser slot: holds a parser as a std::function, and also as a plain function when it is one, which
+// is then called straight. Assigning any parser (or null) replaces both, so a new parser wins at once.
+template <class V>
+class TextParserSlot {
+public:
+    using Func = std::function<bool(std::string_view text, V& result)>;
+    using Plain = bool (*)(std::string_view text, V& result);
+
+    template <class F>
+        requires std::constructible_from<Func, F&&>
+    TextParserSlot& operator=(F&& parser) {
+        func_ = Func(std::forward<F>(parser));
+        plain_ = nullptr;
+        return *this;
+    }
+    void SetPlain(Plain parser) {
+        func_ = parser;
+        plain_ = parser;
+    }
+
+    explicit operator bool() const noexcept { return static_cast<bool>(func_); }
+    operator const Func&() const noexcept { return func_; }
+    bool operator()(std::string_view text, V& result) const {
+        return plain_ != nullptr ? plain_(text, result) : func_(text, result);
+    }
+
+private:
+    Func func_;
+    Plain plain_ = nullptr;
+};
 
 // The parser for exactly V, given a present text (a cell of a sheet is never absent). It writes
 // `result` in every case; its answer (whether the text was understood) is not looked at here, so that
 // a fail-soft parser leaves its zero value.
 template <class V>
 struct TextParser {
-    using Func = std::function<bool(std::string_view text, V& result)>;
-    static inline Func func;
+    using Func = typename TextParserSlot<V>::Func;
+    static inline TextParserSlot<V> func;
 };
 
 struct TextConversion {
