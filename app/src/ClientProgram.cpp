@@ -4,8 +4,10 @@
 #include "aot/AotMgr.h"
 #include "aot/NaltFrontSetting.h"
 #include "aot/SkipLogo.h"
+#include "engine/EngineTypes.h"
 #include "engine/Log.h"
 #include "engine/Player.h"
+#include "httploop/HttpSystem.h"
 #include "tessel/Foundation.h"
 
 #include <chrono>
@@ -22,18 +24,22 @@ std::unique_ptr<Engine::Scene> BuildFirstScene() {
     return scene;
 }
 
-ClientBuild ThisBuild() { return {TESSEL_FRONT_PREFIX, TESSEL_DEMO_SERVERS != 0}; }
+std::string DemoPackageFolder() { return TESSEL_DEMO_PACKAGE_DIR; }
+
+ClientBuild ThisBuild() { return {TESSEL_FRONT_PREFIX, TESSEL_DEMO_SERVERS != 0, TESSEL_DEMO_PACKAGE_DIR}; }
 
 int RunClient(const ClientOptions& options, std::unique_ptr<Engine::Clock> clock, bool paceFrames,
               const ClientBuild& build) {
     Engine::PlayerSettings settings;
     settings.platform = options.platform;
     settings.persistentDataPath = options.dataDir;
-    // The framework the hot-update code calls registers its assembly and built-in parsers at start.
+    // The framework the hot-update code calls registers its assembly and built-in parsers at start, and
+    // the engine its component base, which the module's components derive from.
     Tessel::InitFoundation();
+    Engine::RegisterEngineTypes();
 
     std::unique_ptr<DemoServers> demo;
-    if (build.demoServers) demo = std::make_unique<DemoServers>(build.frontPrefix);
+    if (build.demoServers) demo = std::make_unique<DemoServers>(build.frontPrefix, build.demoPackageFolder);
 
     Engine::Player player(settings, std::move(clock));
     Aot::InstallLoadHooks(player.Hooks());
@@ -64,6 +70,12 @@ int RunClient(const ClientOptions& options, std::unique_ptr<Engine::Clock> clock
             std::this_thread::sleep_until(nextFrame);
         }
         bool running = player.RunFrame();
+        if (!paceFrames) {
+            // Unpaced frames (tests) take no time: give the network thread a moment between them, so that
+            // time-outs measured in frames do not run out before a loopback server can answer.
+            auto& client = HttpLoop::HttpSystem::Client();
+            if (client.ActiveCount() > 0) client.WaitForActivity(std::chrono::milliseconds(5));
+        }
         if (enteredBridge) {
             Engine::Log::Info("entered the bridge scene");
             return EnteredBridgeScene;

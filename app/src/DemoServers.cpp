@@ -25,7 +25,8 @@ std::string DemoServers::FrontDocument(const std::string& baseUrl) {
         .dump();
 }
 
-DemoServers::DemoServers(const std::string& frontPrefix) : state_(std::make_unique<State>()) {
+DemoServers::DemoServers(const std::string& frontPrefix, const std::string& packageFolder)
+    : state_(std::make_unique<State>()) {
     static const std::regex loopback(R"(http://127\.0\.0\.1:(\d{1,5})(/[^?#]*)?)");
     std::smatch match;
     std::string prefix = frontPrefix;
@@ -50,12 +51,17 @@ DemoServers::DemoServers(const std::string& frontPrefix) : state_(std::make_uniq
             response.set_content(body, "application/json");
         });
     }
+    for (const char* server : {"/packages/main", "/packages/fallback"}) {
+        if (!state_->server.set_mount_point(server, packageFolder))
+            Engine::Log::Error("demo servers: the package folder " + packageFolder + " is missing");
+    }
     state_->serving = true;
     state_->frontPrefix = baseUrl + path;
     state_->thread = std::thread([state = state_.get()] { state->server.listen_after_bind(); });
     // A stop asked for before the server runs would be lost: wait until it does.
     while (!state_->server.is_running()) std::this_thread::yield();
-    Engine::Log::Info("demo servers: front documents at " + state_->frontPrefix + "/");
+    Engine::Log::Info("demo servers: front documents at " + state_->frontPrefix + "/, the package at " + baseUrl +
+                      "/packages/main/");
 }
 
 DemoServers::~DemoServers() {

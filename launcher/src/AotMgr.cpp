@@ -68,7 +68,8 @@ std::string ControlCharacterIn(std::string_view url) {
 Tasks::FireAndForget AotMgr::InitConfigStart(int tryTime) {
     // Destroying the launcher destroys this frame at its wait, and with it the last reference to the
     // request, which aborts the transfer: no new attempt follows a cancellation.
-    auto request = HttpLoop::HttpSystem::Client().Get(frontUrl);
+    // A front document is small; an endless answer fails the attempt instead of filling the memory.
+    auto request = HttpLoop::HttpSystem::Client().Get(frontUrl, {.maxBodyBytes = 1u << 20, .bodyFile = {}});
     std::exception_ptr failure;
     try {
         if (const std::string refusal = ControlCharacterIn(frontUrl); !refusal.empty()) {
@@ -94,10 +95,6 @@ Tasks::FireAndForget AotMgr::InitConfigStart(int tryTime) {
         InitConfigStart(tryTime);
         Engine::Log::Error(fmt::format("尝试次数:{0} >> {1} \n{2}", tryTime, request->Url(), ErrorText(failure)));
     }
-}
-
-void AotMgr::InitPackageStart() {
-    Engine::Log::Warning("boot chain stops before the asset package initialisation: it is not part of this build");
 }
 
 Tasks::FireAndForget AotMgr::EndLogo() {

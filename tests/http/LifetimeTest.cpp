@@ -23,8 +23,9 @@ protected:
 
     // A request that the server has received and will not answer.
     std::shared_ptr<Http::Request> StartSilent(Http::Client& on) {
-        auto request = on.Get(server.Url("/silent"));
+        // Counted first: the network thread may deliver the request before Get returns.
         const std::size_t before = server.RequestCount("/silent");
+        auto request = on.Get(server.Url("/silent"));
         EXPECT_TRUE(PumpUntil(on, [&] { return server.RequestCount("/silent") > before; }));
         on.Pump();
         EXPECT_FALSE(request->IsDone());

@@ -16,7 +16,6 @@ using LauncherTesting::LauncherTest;
 constexpr const char* kDocument =
     R"({"focusVersion":"2.0.1","cdn":"https://cdn.test","defaultHostServer":"https://main.test",)"
     R"("fallbackHostServer":"https://fallback.test"})";
-constexpr const char* kNextStep = "boot chain stops before the asset package initialisation";
 
 class FrontRequestTest : public LauncherTest {
 protected:
@@ -34,7 +33,8 @@ protected:
         serverPtr->Start();
         SetBuiltInPrefix(serverPtr->Url("/front"));
     }
-    bool ChainWentOn() const { return log->Contains(Engine::LogLevel::Warning, kNextStep); }
+    // The package step creates the package at once.
+    bool ChainWentOn() const { return Assets::PackageManager::GetPackage(Aot::AotConfig::PACKAGE_NAME) != nullptr; }
     Support::LoopbackServer& server() { return *serverPtr; }
 
     std::unique_ptr<Support::LoopbackServer> serverPtr;
@@ -156,12 +156,9 @@ TEST_F(FrontRequestTest, MissingSettingsResourceNeverStartsTheChainButTheLogoAni
     EXPECT_EQ(ErrorCount("尝试次数"), 0u);
 }
 
+// The CA setting belongs to the player that it was given to, so the next test starts without it.
 class FrontOverHttpsTest : public FrontRequestTest {
 protected:
-    void TearDown() override {
-        HttpLoop::HttpSystem::SetClientSettings({});
-        FrontRequestTest::TearDown();
-    }
     Support::ThrowawayCa ca;
 };
 
@@ -175,8 +172,8 @@ TEST_F(FrontOverHttpsTest, UntrustedCertificateFailsAndIsRetriedTheCaSettingMake
     ASSERT_TRUE(RunUntil([&] { return ErrorCount("尝试次数:3 >> ") == 1; }));
     EXPECT_FALSE(ChainWentOn());
 
-    HttpLoop::HttpSystem::SetClientSettings({.extraCaFile = ca.CertificateFile()});
     RestartPlayer();
+    HttpLoop::HttpSystem::SetClientSettings({.extraCaFile = ca.CertificateFile()});
     log->Clear();
     SetBuiltInPrefix(tls.Url("/front"));
     StartFirstScene();

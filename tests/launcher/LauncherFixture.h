@@ -19,9 +19,11 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Aot {
@@ -30,10 +32,29 @@ namespace Aot {
 class AotMgrProbe {
 public:
     static void EndLogo(AotMgr& launcher) { launcher.EndLogo(); }
+    static void GotoAot2HotScene(AotMgr& launcher) { launcher.GotoAot2HotScene(); }
     static void QuitGame(AotMgr& launcher) { launcher.QuitGame(); }
     static bool IsLogoEnd(const AotMgr& launcher) { return launcher.isLogoEnd; }
     static Assets::PlayMode PlayMode(const AotMgr& launcher) { return launcher.playMode; }
     static const std::string& FrontUrl(const AotMgr& launcher) { return launcher.frontUrl; }
+    static void SetPlayMode(AotMgr& launcher, Assets::PlayMode mode) { launcher.playMode = mode; }
+    static void InitPackageStart(AotMgr& launcher) { launcher.InitPackageStart(); }
+    static void UpdatePackageVersionAsync(AotMgr& launcher, std::shared_ptr<Assets::Package> package) {
+        launcher.UpdatePackageVersionAsync(std::move(package));
+    }
+    static void UpdatePackageManifest(AotMgr& launcher, std::shared_ptr<Assets::Package> package, std::string version) {
+        launcher.UpdatePackageManifest(std::move(package), std::move(version));
+    }
+    static void DownloadAot2HotRes(AotMgr& launcher, std::shared_ptr<Assets::Package> package) {
+        launcher.DownloadAot2HotRes(std::move(package));
+    }
+    static void OnDownloadError(AotMgr& launcher, const std::string& fileName, const std::string& error) {
+        launcher.OnDownloadError(fileName, error);
+    }
+    static void OnDownloadProgress(AotMgr& launcher, std::int32_t totalCount, std::int32_t currentCount,
+                                   std::int64_t totalBytes, std::int64_t currentBytes) {
+        launcher.OnDownloadProgress(totalCount, currentCount, totalBytes, currentBytes);
+    }
 };
 
 }  // namespace Aot
@@ -64,8 +85,49 @@ public:
         scene->CreateObject("BridgeRoot");
         return std::make_shared<Handle>(player.Scenes().LoadScene(std::move(scene), mode));
     }
+    // Raw assets it holds (location -> bytes), the asset loads asked of it, and their handles.
+    std::map<std::string, std::vector<std::uint8_t>> assets;
+    struct AssetRequest {
+        std::string location;
+        unsigned priority;
+        std::shared_ptr<Assets::AssetHandle> handle;
+    };
+    std::vector<AssetRequest> assetRequests;
+
+    // Done at once; a step's wait still resumes it in the next update phase.
+    std::shared_ptr<Assets::AssetHandle> LoadAssetAsync(std::string_view location, Assets::AssetType,
+                                                        unsigned priority) override {
+        auto found = assets.find(std::string(location));
+        std::shared_ptr<Assets::AssetHandle> handle;
+        if (found == assets.end()) {
+            handle = Missing(location);
+        } else {
+            handle = std::make_shared<Assets::AssetHandle>();
+            auto asset = std::make_shared<Assets::Asset>();
+            asset->location = found->first;
+            asset->bytes = found->second;
+            handle->Succeed({asset});
+        }
+        assetRequests.push_back({std::string(location), priority, handle});
+        return handle;
+    }
+    std::shared_ptr<Assets::AssetHandle> LoadAllAssetsAsync(std::string_view location, Assets::AssetType,
+                                                            unsigned) override {
+        return Missing(location);
+    }
+    std::shared_ptr<Assets::AssetHandle> LoadAsset(std::string_view location, Assets::AssetType) override {
+        return Missing(location);
+    }
+    std::shared_ptr<Assets::AssetHandle> LoadAllAssets(std::string_view location, Assets::AssetType) override {
+        return Missing(location);
+    }
 
 private:
+    static std::shared_ptr<Assets::AssetHandle> Missing(std::string_view location) {
+        auto handle = std::make_shared<Assets::AssetHandle>();
+        handle->Fail("no asset at " + std::string(location));
+        return handle;
+    }
     struct Handle final : Assets::SceneHandle {
         explicit Handle(std::shared_ptr<Engine::SceneLoad> load) : load_(std::move(load)) {}
         bool IsDone() const override { return load_->IsDone(); }
@@ -107,7 +169,6 @@ protected:
         Assets::PackageManager::SetDefaultPackage(package);
         Aot::AotConfig::frontConfig = {};
     }
-    void TearDown() override { Assets::PackageManager::SetDefaultPackage(nullptr); }
 
     // A player on the manual clock whose persistent data folder is this test's own.
     std::unique_ptr<Engine::Player> MakePlayer(Engine::RuntimePlatform platform = Engine::RuntimePlatform::Android,
@@ -119,9 +180,11 @@ protected:
         if (withSettings) Aot::AddBuiltInResources(made->BuiltInResources());
         return made;
     }
+    // The default package belongs to the player: the new one gets the bridge package again.
     void RestartPlayer(Engine::RuntimePlatform platform = Engine::RuntimePlatform::Android, bool withSettings = true) {
         player.reset();
         player = MakePlayer(platform, withSettings);
+        Assets::PackageManager::SetDefaultPackage(package);
     }
 
     // Points the built-in settings resource at `prefix`.
@@ -136,7 +199,11 @@ protected:
             if (done()) return true;
             player->RunFrame();
             auto& client = HttpLoop::HttpSystem::Client();
-            if (client.ActiveCount() > 0) client.WaitForActivity(std::chrono::milliseconds(5));
+            if (client.ActiveCount() > 0) {
+                client.WaitForActivity(std::chrono::milliseconds(5));
+            } else {
+                std::this_thread::yield();  // lets worker threads (package loads) get on
+            }
         }
         return done();
     }

@@ -6,10 +6,10 @@
 
 namespace Http {
 
-Request::Request(std::unique_ptr<Detail::Transfer> transfer) : transfer_(std::move(transfer)) {}
+Request::Request(std::shared_ptr<Detail::Transfer> transfer) : transfer_(std::move(transfer)) {}
 
-// The transfer's own destructor takes it out of the client, which aborts it.
-Request::~Request() = default;
+// Aborting takes the transfer out of the client; the network thread lets go of it then.
+Request::~Request() { transfer_->Abort("Request aborted"); }
 
 const std::string& Request::Url() const noexcept { return transfer_->Url(); }
 bool Request::IsDone() const noexcept { return transfer_->Result() != ResultKind::Pending; }
@@ -17,6 +17,8 @@ ResultKind Request::Result() const noexcept { return transfer_->Result(); }
 long Request::Status() const noexcept { return transfer_->Status(); }
 const std::string& Request::ErrorText() const noexcept { return transfer_->ErrorText(); }
 const std::string& Request::BodyText() const noexcept { return transfer_->Body(); }
+std::uint64_t Request::BytesReceived() const noexcept { return transfer_->BytesReceived(); }
+std::uint32_t Request::BodyCrc32() const noexcept { return transfer_->BodyCrc32(); }
 
 void Request::Abort() { transfer_->Abort("Request aborted"); }
 

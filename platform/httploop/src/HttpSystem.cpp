@@ -3,19 +3,21 @@
 #include "engine/Player.h"
 
 namespace HttpLoop {
-namespace {
-Http::ClientSettings& Settings() {
-    static Http::ClientSettings settings;
-    return settings;
+
+void HttpSystem::SetClientSettings(Http::ClientSettings settings) {
+    auto& system = Engine::Player::Current().GetSystem<HttpSystem>();
+    system.settings_ = std::move(settings);
+    system.client_.reset();
 }
-}  // namespace
 
-HttpSystem::HttpSystem() : client_(std::make_unique<Http::Client>(Settings())) {}
+Http::Client& HttpSystem::Client() {
+    auto& system = Engine::Player::Current().GetSystem<HttpSystem>();
+    if (!system.client_) system.client_ = std::make_unique<Http::Client>(system.settings_);
+    return *system.client_;
+}
 
-void HttpSystem::SetClientSettings(Http::ClientSettings settings) { Settings() = std::move(settings); }
-
-Http::Client& HttpSystem::Client() { return *Engine::Player::Current().GetSystem<HttpSystem>().client_; }
-
-void HttpSystem::Update(const Engine::FrameTime&) { client_->Pump(); }
+void HttpSystem::Update(const Engine::FrameTime&) {
+    if (client_) client_->Pump();
+}
 
 }  // namespace HttpLoop

@@ -9,6 +9,9 @@
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -46,10 +49,13 @@ struct LoopbackServer::State {
     std::condition_variable wake;
     std::map<std::string, RouteState, std::less<>> routes;
     std::vector<LoggedRequest> log;
+    std::size_t inFlight = 0;
+    std::size_t maxInFlight = 0;
     bool released = false;
     bool stopping = false;
 
     void Answer(const httplib::Request& request, httplib::Response& response);
+    void Finished();
 };
 
 void LoopbackServer::State::Answer(const httplib::Request& request, httplib::Response& response) {
@@ -61,8 +67,11 @@ void LoopbackServer::State::Answer(const httplib::Request& request, httplib::Res
         if (!IsAddedByServer(name)) logged.headers.emplace_back(name, value);
     }
 
+    ++inFlight;
+    maxInFlight = std::max(maxInFlight, inFlight);
     auto found = routes.find(request.path);
     if (found == routes.end()) {
+        --inFlight;
         response.status = 404;
         response.set_content("Not Found", "text/plain");
         return;
@@ -71,9 +80,23 @@ void LoopbackServer::State::Answer(const httplib::Request& request, httplib::Res
     const Route route = state.route;
     if (state.served++ < route.failFirst_) {
         if (route.failure_ == Failure::ServerError) {
+            --inFlight;
             response.status = 500;
             response.set_content("Internal Server Error", "text/plain");
+        } else if (route.failure_ == Failure::CutMidway) {
+            response.status = route.status_;
+            auto body = std::make_shared<const std::string>(route.body_);
+            response.set_content_provider(
+                body->size(), route.contentType_,
+                [body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                    const std::size_t half = body->size() / 2;
+                    if (offset >= half) return false;
+                    sink.write(body->data() + offset, half - offset);
+                    return true;
+                },
+                [this](bool) { Finished(); });
         } else {
+            --inFlight;
             // The provider refuses to write, so httplib closes the connection after the headers.
             response.status = route.status_;
             response.set_content_provider(std::max<std::size_t>(route.body_.size(), 1), route.contentType_,
@@ -84,7 +107,25 @@ void LoopbackServer::State::Answer(const httplib::Request& request, httplib::Res
     if (route.held_) wake.wait(lock, [this] { return released || stopping; });
     response.status = route.status_;
     for (const auto& [name, value] : route.headers_) response.set_header(name, value);
-    response.set_content(route.body_, route.contentType_);
+    if (route.body_.empty()) {
+        --inFlight;
+        response.set_content(route.body_, route.contentType_);
+        return;
+    }
+    // The answer counts as under way until its last byte is written.
+    auto body = std::make_shared<const std::string>(route.body_);
+    response.set_content_provider(
+        body->size(), route.contentType_,
+        [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+            sink.write(body->data() + offset, std::min<std::size_t>(length, 64 * 1024));
+            return true;
+        },
+        [this](bool) { Finished(); });
+}
+
+void LoopbackServer::State::Finished() {
+    std::lock_guard lock(mutex);
+    --inFlight;
 }
 
 LoopbackServer::LoopbackServer() : state_(std::make_unique<State>()) {
@@ -162,6 +203,25 @@ void LoopbackServer::Release() {
         state_->released = true;
     }
     state_->wake.notify_all();
+}
+
+void LoopbackServer::ServeFolder(const std::string& prefix, const std::string& folder) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        Handle(prefix + "/" + entry.path().filename().string(), Route(std::move(bytes)).ContentType("application/octet-stream"));
+    }
+}
+
+std::size_t LoopbackServer::InFlight() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->inFlight;
+}
+
+std::size_t LoopbackServer::MaxInFlight() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->maxInFlight;
 }
 
 int LoopbackServer::Port() const noexcept { return state_->port; }

@@ -17,6 +17,7 @@ namespace Support {
 enum class Failure {
     ServerError,     // answers 500 Internal Server Error
     DropConnection,  // sends the status line and headers of a body, then closes the connection without it
+    CutMidway,       // sends the headers and the first half of the body, then closes the connection
 };
 
 // What one path answers, set in one expression: Route("body").Status(302).Header("Location", "/new").
@@ -83,6 +84,13 @@ public:
     int Port() const noexcept;
     // "http://127.0.0.1:PORT" + path (https for a TLS server); `host` replaces 127.0.0.1.
     std::string Url(std::string_view path, std::string_view host = "127.0.0.1") const;
+
+    // Answers every file of `folder` (not its sub-folders) at `prefix` + "/" + the file's name.
+    void ServeFolder(const std::string& prefix, const std::string& folder);
+
+    // Answers under way now (from the request's arrival to the end of its body), and the most at once.
+    std::size_t InFlight() const;
+    std::size_t MaxInFlight() const;
 
     // Requests received so far, counted when they arrive (a held request counts at once).
     std::size_t RequestCount() const;
