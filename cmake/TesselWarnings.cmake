@@ -16,8 +16,8 @@ if(TESSEL_TSAN)
 endif()
 if(TESSEL_FUZZ)
   # Every library is instrumented for coverage; only the fuzz executables link libFuzzer's main.
-  # Without the function-type check of the undefined-behaviour sanitizer: clang 14 cannot assemble the
-  # data it puts before a coroutine's split-off parts ("Cannot represent a difference across sections").
+  # clang 14 cannot emit the function-type check's prologue for split coroutine bodies ("cannot
+  # represent a difference across sections"), so that one check of the undefined-behaviour set is off.
   target_compile_options(tessel_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
                          -fno-sanitize=function -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(tessel_options INTERFACE -fsanitize=address,undefined)

@@ -1,5 +1,6 @@
 #include "keeper/KeepLists.h"
 
+#include "assets/PackageManager.h"
 #include "gui/Font.h"
 #include "gui/Geometry.h"
 #include "gui/Layout.h"
@@ -107,6 +108,14 @@ __attribute__((used)) const Keeper::KeptOperation TesselKeptOperations[] = {
     // Tasks: the delays that TV and TV2 and the delay of 1 millisecond use.
     KEEP("Tasks.Delay", Keeper::delayTime),
     KEEP("Tasks.DelayFrames", &Tasks::DelayFrames),
+    // The asset loads: all assets at a location and one asset, from the default package or a given one;
+    // the panel's synchronous load and its handle's release.
+    KEEP("PackageManager.LoadAllAssetsAsync", &Assets::PackageManager::LoadAllAssetsAsync),
+    KEEP("PackageManager.LoadAssetAsync", &Assets::PackageManager::LoadAssetAsync),
+    KEEP("PackageManager.LoadAsset", &Assets::PackageManager::LoadAsset),
+    KEEP("AssetPackage.LoadAllAssetsAsync", &Assets::AssetPackage::LoadAllAssetsAsync),
+    KEEP("AssetPackage.LoadAssetAsync", &Assets::AssetPackage::LoadAssetAsync),
+    KEEP("AssetHandle.Release", &Assets::AssetHandle::Release),
     // The GM panel's GUI calls.
     KEEP("Gui.Font.FromBytes", &Gui::Font::FromBytes),
     KEEP("Gui.Layout.OpenArea", &Gui::Layout::OpenArea),

@@ -59,7 +59,8 @@ struct GuiState;
 
 class GuiSystem final : public Engine::System {
 public:
-    // Joins the current player's GUI pass.
+    // Joins the GUI pass of the player that is current when it is made: add it through that player's
+    // GetSystem (Current() does).
     GuiSystem();
     ~GuiSystem() override;
     GuiSystem(const GuiSystem&) = delete;
