@@ -19,6 +19,12 @@ FolderServer::Started FolderServer::Start(const std::string& folder, const std::
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error)) return {nullptr, "the folder " + folder + " is missing"};
     auto state = std::make_unique<State>();
+    // Only SO_REUSEADDR: the library's default adds SO_REUSEPORT, with which a second server binds a
+    // port that is taken and shares its connections.
+    state->server.set_socket_options([](socket_t socket) {
+        int yes = 1;
+        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     // The mount point refuses paths that climb out of the folder.
     if (!state->server.set_mount_point("/", folder)) return {nullptr, "the folder " + folder + " cannot be served"};
     const std::string address = host + ":" + std::to_string(port);
