@@ -1,4 +1,5 @@
 #include "tessel/data/Attributes.h"
+#include "tessel/data/Keys.h"
 #include "tessel/data/Record.h"
 #include "tessel/data/Serialization.h"
 
@@ -113,6 +114,29 @@ public:
     }
 };
 
+// Keyed, so the base part of Derived does not start at its address.
+class Keyed : public Tessel::Data::IKey<std::int32_t>, public Inner {
+public:
+    std::int32_t GetKey() const override { return x; }
+};
+
+class Derived : public Keyed {
+public:
+    std::int16_t z = 0;
+    static void Register(Runtime::Assembly& assembly) {
+        assembly.Class<Keyed>("Tests.Keyed").Base<Inner>().Interface<Tessel::Data::IKey<std::int32_t>>();
+        assembly.Class<Derived>("Tests.Derived")
+            .Base<Keyed>()
+            .Field("z", &Derived::z)
+            .Attribute(SerializeFieldAttribute())
+            .Field("_hidden", &Derived::_hidden, Access::Private)
+            .Attribute(SerializeFieldAttribute());
+    }
+
+private:
+    std::uint8_t _hidden = 0x5A;
+};
+
 class WithArray : public Record {
 public:
     Runtime::Array<std::int32_t> values;
@@ -185,6 +209,7 @@ protected:
             Sample::Register(assembly);
             Inner::Register(assembly);
             Outer::Register(assembly);
+            Derived::Register(assembly);
             WithArray::Register(assembly);
             Empty::Register(assembly);
             Node::Register(assembly);
@@ -344,6 +369,25 @@ TEST_F(SerializationTest, NestedRecordsAndListsRoundTrip) {
     outer->preset.clear();
     const Bytes noPreset = Write([&](BinaryWriter& w) { Serialization::WriteRecord(w, outer); });
     EXPECT_TRUE(Read(noPreset, [](BinaryReader& r) { return Serialization::ReadRecord<Outer>(r); })->preset.empty());
+}
+
+TEST_F(SerializationTest, InheritedMembersFollowTheOwnOnesAndReachTheirPartOfTheRecord) {
+    auto derived = std::make_shared<Derived>();
+    derived->z = -2;
+    derived->x = 3;
+    derived->label = "a";
+    // Own z and the own private field, then the base's x and label.
+    const Bytes bytes = Write([&](BinaryWriter& w) { Serialization::WriteRecord(w, derived); });
+    EXPECT_EQ(bytes, (Bytes{0xFE, 0xFF, 0x5A, 0x03, 0x01, 'a'}));
+    // Seen through its base, the record still writes as what it is.
+    const std::shared_ptr<Inner> asBase = derived;
+    EXPECT_EQ(Write([&](BinaryWriter& w) { Serialization::WriteRecord(w, asBase); }), bytes);
+
+    const auto back = Read(bytes, [](BinaryReader& r) { return Serialization::ReadRecord<Derived>(r); });
+    EXPECT_EQ(back->z, -2);
+    EXPECT_EQ(back->x, 3);
+    EXPECT_EQ(back->label, "a");
+    EXPECT_EQ(back->GetKey(), 3);
 }
 
 TEST_F(SerializationTest, WritingFailsForValuesTheFormCannotHold) {
