@@ -1,6 +1,5 @@
 #include "ClientProgram.h"
 
-#include "DemoServers.h"
 #include "aot/AotMgr.h"
 #include "aot/NaltFrontSetting.h"
 #include "aot/SkipLogo.h"
@@ -24,9 +23,7 @@ std::unique_ptr<Engine::Scene> BuildFirstScene() {
     return scene;
 }
 
-std::string DemoPackageFolder() { return TESSEL_DEMO_PACKAGE_DIR; }
-
-ClientBuild ThisBuild() { return {TESSEL_FRONT_PREFIX, TESSEL_DEMO_SERVERS != 0, TESSEL_DEMO_PACKAGE_DIR}; }
+ClientBuild ThisBuild() { return {TESSEL_FRONT_PREFIX}; }
 
 int RunClient(const ClientOptions& options, std::unique_ptr<Engine::Clock> clock, bool paceFrames,
               const ClientBuild& build) {
@@ -38,15 +35,12 @@ int RunClient(const ClientOptions& options, std::unique_ptr<Engine::Clock> clock
     Tessel::InitFoundation();
     Engine::RegisterEngineTypes();
 
-    std::unique_ptr<DemoServers> demo;
-    if (build.demoServers) demo = std::make_unique<DemoServers>(build.frontPrefix, build.demoPackageFolder);
-
     Engine::Player player(settings, std::move(clock));
     Aot::InstallLoadHooks(player.Hooks());
     Aot::AddBuiltInResources(player.BuiltInResources());
-    if (demo && demo->IsServing() && demo->FrontPrefix() != build.frontPrefix) {
+    if (build.frontPrefix != TESSEL_FRONT_PREFIX) {
         auto setting = player.BuiltInResources().Load<Aot::NaltFrontSetting>(Aot::NaltFrontSetting::ResourceName);
-        setting->front = demo->FrontPrefix();
+        setting->front = build.frontPrefix;
     }
 
     const std::string bridgeScene = [] {

@@ -14,15 +14,9 @@ namespace Client {
 // The first scene: one object with the launcher component, whose logo is the object's own transform.
 std::unique_ptr<Engine::Scene> BuildFirstScene();
 
-// How the client is built: the front prefix of its settings resource, and whether it brings its own
-// demo servers (which then serve at that prefix, and on a free port when the prefix names port 0).
-// The demo package this program was built with (tessel-pack's output folder).
-std::string DemoPackageFolder();
-
+// How the client is built: the front address prefix of its settings resource.
 struct ClientBuild {
     std::string frontPrefix;
-    bool demoServers;
-    std::string demoPackageFolder = DemoPackageFolder();  // what the demo package servers serve
 };
 
 // The build this program was compiled as.

@@ -1,6 +1,7 @@
 #include "ClientProgram.h"
 
 #include "aot/AotMgr.h"
+#include "demoserver/FolderServer.h"
 #include "engine/Log.h"
 #include "pack/Packer.h"
 
@@ -28,14 +29,44 @@ std::filesystem::path FreshDataDir(const std::string& name) {
     return dir;
 }
 
-TEST(ClientProgram, BootsOnTheDemoServersToTheBridgeSceneWhereTheGameModuleRuns) {
+// The demo server on a free port over a site of the test's own: `package` on both package servers and a
+// front document for every platform that names them.
+class DemoSite {
+public:
+    DemoSite(const std::filesystem::path& root, const std::filesystem::path& package) {
+        for (const char* server : {"main", "fallback"}) {
+            std::filesystem::create_directories(root / "packages" / server);
+            std::filesystem::copy(package, root / "packages" / server, std::filesystem::copy_options::recursive);
+        }
+        std::filesystem::create_directories(root / "front");
+        auto started = DemoServer::FolderServer::Start(root.string(), "127.0.0.1", 0);
+        EXPECT_TRUE(started.server) << started.error;
+        server_ = std::move(started.server);
+        const std::string base = "http://127.0.0.1:" + std::to_string(server_ ? server_->Port() : 0);
+        for (const char* platform : {"Android", "iOS", "WebGL", "StandaloneWindows64"}) {
+            std::ofstream(root / "front" / (std::string(platform) + ".json"))
+                << R"({"focusVersion":"1.0.0","cdn":")" << base << R"(/cdn","defaultHostServer":")" << base
+                << R"(/packages/main","fallbackHostServer":")" << base << R"(/packages/fallback"})";
+        }
+        build_.frontPrefix = base + "/front";
+    }
+
+    const Client::ClientBuild& Build() const { return build_; }
+
+private:
+    std::unique_ptr<DemoServer::FolderServer> server_;
+    Client::ClientBuild build_;
+};
+
+TEST(ClientProgram, BootsOnTheDemoServerToTheBridgeSceneWhereTheGameModuleRuns) {
+    const auto root = FreshDataDir("boot");
+    const DemoSite site(root / "site", DEMO_PACKAGE_DIR);
     Engine::ScopedLogCapture log;
     Client::ClientOptions options;
-    options.dataDir = FreshDataDir("boot");
+    options.dataDir = root / "data";
     options.platform = Engine::RuntimePlatform::WebGLPlayer;
     options.maxSeconds = 1e6;  // a guard: the bridge scene comes long before
-    const Client::ClientBuild build{"http://127.0.0.1:0/front", true};
-    EXPECT_EQ(Client::RunClient(options, std::make_unique<Engine::ManualClock>(0.1), false, build),
+    EXPECT_EQ(Client::RunClient(options, std::make_unique<Engine::ManualClock>(0.1), false, site.Build()),
               Client::EnteredBridgeScene);
     EXPECT_TRUE(log->Contains(Engine::LogLevel::Info, "/WebGL.json?ts="));
     EXPECT_TRUE(log->Contains(Engine::LogLevel::Info, "返回：{"));
@@ -52,25 +83,26 @@ TEST(ClientProgram, QuitsWhenThePackageHoldsNoHotModule) {
         << R"({"format":"tessel-scene","version":1,"objects":[]})";
     std::ofstream(root / "tags") << "Assets/Res/Aot2Hot/** Aot2Hot\n";
     Pack::BuildPackage({root / "assets", root / "tags", "0.9.0-no-module", root / "package"});
+    const DemoSite site(root / "site", root / "package");
 
     Engine::ScopedLogCapture log;
     Client::ClientOptions options;
     options.dataDir = root / "data";
     options.maxSeconds = 1e6;
-    const Client::ClientBuild build{"http://127.0.0.1:0/front", true, (root / "package").string()};
-    EXPECT_EQ(Client::RunClient(options, std::make_unique<Engine::ManualClock>(0.1), false, build),
+    EXPECT_EQ(Client::RunClient(options, std::make_unique<Engine::ManualClock>(0.1), false, site.Build()),
               Client::ApplicationQuit);
     EXPECT_TRUE(log->Contains(Engine::LogLevel::Info, "Updated package Version : 0.9.0-no-module"));
     EXPECT_FALSE(log->Contains(Engine::LogLevel::Info, "成功加载"));
 }
 
 TEST(ClientProgram, RunsOutOfTimeWhenTheLimitComesFirst) {
+    const auto root = FreshDataDir("out-of-time");
+    const DemoSite site(root / "site", DEMO_PACKAGE_DIR);
     Engine::ScopedLogCapture log;
     Client::ClientOptions options;
-    options.dataDir = testing::TempDir();
+    options.dataDir = root / "data";
     options.maxSeconds = 0.5;
-    const Client::ClientBuild build{"http://127.0.0.1:0/front", true};
-    EXPECT_EQ(Client::RunClient(options, std::make_unique<Engine::ManualClock>(0.1), false, build),
+    EXPECT_EQ(Client::RunClient(options, std::make_unique<Engine::ManualClock>(0.1), false, site.Build()),
               Client::OutOfTime);
 }
 

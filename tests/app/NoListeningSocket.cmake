@@ -1,0 +1,10 @@
+# Fails when PROGRAM (or a library it links statically) calls listen(), accept() or accept4().
+execute_process(COMMAND nm -D --undefined-only "${PROGRAM}" OUTPUT_VARIABLE symbols RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "nm cannot read ${PROGRAM}")
+endif()
+string(REGEX MATCHALL "[ \t](listen|accept|accept4)(@[^\n]*)?\n" calls "${symbols}")
+if(calls)
+  message(FATAL_ERROR "${PROGRAM} opens listening sockets: ${calls}")
+endif()
+message(STATUS "${PROGRAM} calls neither listen() nor accept()")
