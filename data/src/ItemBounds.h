@@ -3,6 +3,7 @@
 #pragma once
 
 #include "runtime/BinaryReader.h"
+#include "runtime/Instance.h"
 #include "runtime/Type.h"
 
 #include <cstddef>
@@ -26,5 +27,9 @@ void RequireRoom(Runtime::BinaryReader& reader, std::int32_t count, const Runtim
 // Raises InvalidOperationError, naming `operation`, when `count` items of `itemType` take no bytes
 // and are more than a reader accepts.
 void RequireReadable(std::size_t count, const Runtime::Type& itemType, std::string_view operation);
+
+// Reads the serialized members of `record`, a new record of its exact type, as ReadRecord does for
+// the record it makes; a table reads into the records it makes itself.
+void ReadRecordInto(Runtime::BinaryReader& reader, Runtime::Instance record);
 
 }  // namespace Tessel::Data::Detail

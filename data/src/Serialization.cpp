@@ -444,6 +444,15 @@ void Serialization::WriteRecordAt(BinaryWriter& writer, Instance record) {
     for (const Bound& member : plan.bound) member.write(member, writer, record);
 }
 
+void Serialization::ReadRecordAt(BinaryReader& reader, Instance record) { Detail::ReadRecordInto(reader, record); }
+
+void Detail::ReadRecordInto(BinaryReader& reader, Instance record) {
+    const Type& type = *record.GetType();
+    const Plan& plan = PlanOf(type, "ReadRecord");
+    const NestingGuard guard(type);
+    for (const Bound& member : plan.bound) member.read(member, reader, record);
+}
+
 Object Serialization::ReadRecord(BinaryReader& reader, const Type& type) {
     const Plan& plan = PlanOf(type, "ReadRecord");
     const NestingGuard guard(type);

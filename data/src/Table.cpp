@@ -185,7 +185,10 @@ void LoadBinaryTable(Runtime::Stream& stream, const Runtime::Type& recordType, T
     }
     // Otherwise the count is damaged, and the records before the end of the stream are what is read:
     // each takes bytes, so their number is bounded by the stream, and nothing is reserved for the rest.
-    for (std::int32_t i = 0; i < count; ++i) records.Add(Serialization::ReadRecord(reader, recordType));
+    for (std::int32_t i = 0; i < count; ++i) {
+        Detail::ReadRecordInto(reader, records.NewRecord());
+        records.KeepRecord();
+    }
 }
 
 void SaveBinaryTable(Runtime::Stream& stream, const Runtime::Type& recordType, const TableRecords& records) {

@@ -38,12 +38,11 @@ namespace Detail {
 // once in the library and not in every Table<T>.
 class TableRecords {
 public:
-    // A new record, through the record type's public parameterless constructor, not kept yet.
+    // A new record, through the record type's public parameterless constructor, not kept yet: a
+    // record that fails to load is dropped.
     virtual Runtime::Instance NewRecord() = 0;
     // Appends the record NewRecord made last.
     virtual void KeepRecord() = 0;
-    // Appends a record read from the binary form.
-    virtual void Add(const Runtime::Object& record) = 0;
     // Makes room for `count` more records, which the caller knows the stream can hold.
     virtual void Reserve(std::size_t count) = 0;
     virtual std::size_t Size() const = 0;
@@ -195,7 +194,6 @@ private:
             return Runtime::Instance::Of(*next_);
         }
         void KeepRecord() override { data_.push_back(std::move(next_)); }
-        void Add(const Runtime::Object& record) override { data_.push_back(Runtime::Unbox<std::shared_ptr<T>>(record)); }
         void Reserve(std::size_t count) override { data_.reserve(data_.size() + count); }
         std::size_t Size() const override { return data_.size(); }
         Runtime::Object At(std::size_t index) const override { return Runtime::Box(data_[index]); }
