@@ -46,6 +46,9 @@ rows = [
     ("intern, 90% hits, 8 threads", "intern", "InternNinetyPercentHits/threads:8", "TbbInternNinetyPercentHits/threads:8", "TBB concurrent_unordered_set", 1.0),
     ("intern, all hits, 8 / 1 thread", "intern", "InternAllHits/threads:8", "InternAllHits/threads:1", "the pool's own 1-thread rate", 4.0),
     ("intern, 90% hits, 8 / 1 thread", "intern", "InternNinetyPercentHits/threads:8", "InternNinetyPercentHits/threads:1", "the pool's own 1-thread rate", 4.0),
+    # For scale on the machine at hand: how TBB itself scales from one thread to eight (no goal).
+    ("intern, all hits, TBB 8 / 1 thread", "intern", "TbbInternAllHits/threads:8", "TbbInternAllHits/threads:1", "TBB's own 1-thread rate", 0.0),
+    ("intern, 90% hits, TBB 8 / 1 thread", "intern", "TbbInternNinetyPercentHits/threads:8", "TbbInternNinetyPercentHits/threads:1", "TBB's own 1-thread rate", 0.0),
     ("priority queue, 1k held, int", "queue", "HoldQueue/1000", "StdHoldQueue/1000", "std::priority_queue", 0.95),
     ("priority queue, 100k held, int", "queue", "HoldQueue/100000", "StdHoldQueue/100000", "std::priority_queue", 0.95),
 ]

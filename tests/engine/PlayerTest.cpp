@@ -81,6 +81,36 @@ TEST(Player, UnobservedTaskErrorsAreLoggedAtExceptionLevel) {
     EXPECT_TRUE(log->Contains(Engine::LogLevel::Exception, "lost step"));
 }
 
+// Where a task's lost error goes belongs to its scheduler: a player coming and going, or two players
+// one inside the other, leave every other scheduler's handler as it was.
+TEST(Player, PlayersLeaveTheErrorHandlersOfOtherSchedulersBe) {
+    std::vector<std::string> seen;
+    Tasks::Scheduler own;
+    own.SetUnobservedErrorHandler([&](std::exception_ptr) { seen.push_back("own"); });
+    Tasks::Scheduler::SetCurrent(&own);
+    {
+        Engine::ScopedLogCapture log;
+        auto outer = MakePlayer();
+        {
+            auto inner = MakePlayer();
+        }
+        [](Tasks::Detached) -> Tasks::FireAndForget {
+            co_await Tasks::NextFrame();
+            throw std::runtime_error("outer step");
+        }({});
+        outer->RunFrame();
+        EXPECT_TRUE(log->Contains(Engine::LogLevel::Exception, "outer step"));
+    }
+    ASSERT_EQ(Tasks::Scheduler::TryCurrent(), &own);
+    [](Tasks::Detached) -> Tasks::FireAndForget {
+        co_await Tasks::NextFrame();
+        throw std::runtime_error("own step");
+    }({});
+    own.Update(0);
+    EXPECT_EQ(seen, std::vector<std::string>{"own"});
+    Tasks::Scheduler::SetCurrent(nullptr);
+}
+
 struct SettingsAsset final : Engine::Resource {
     std::string value;
 };

@@ -13,7 +13,9 @@ namespace {
 
 using LauncherTesting::LauncherTest;
 
-// Counts error entries and notes how deep in the stack each was written and how much heap was in use.
+// Counts error entries and notes how deep in the stack each was written and, every thousand, how much
+// heap was in use. Other threads (the HTTP client's) allocate and free in bursts of their own, so a leak
+// shows as a rising floor, not as a single higher reading.
 class FootprintSink final : public Engine::LogSink {
 public:
     void Write(const Engine::LogEntry& entry) override {
@@ -23,12 +25,16 @@ public:
         ++errors;
         minDepth = std::min(minDepth, depth);
         maxDepth = std::max(maxDepth, depth);
-        if (errors == 1000) heapAt1000 = mallinfo2().uordblks;
-        if (errors == 10000) heapAt10000 = mallinfo2().uordblks;
+        if (errors % 1000 == 0) {
+            const std::size_t heap = mallinfo2().uordblks;
+            auto& floor = errors <= 5000 ? earlyFloor : lateFloor;
+            floor = std::min(floor, heap);
+        }
     }
     std::size_t errors = 0;
     std::uintptr_t minDepth = UINTPTR_MAX, maxDepth = 0;
-    std::size_t heapAt1000 = 0, heapAt10000 = 0;
+    // The least heap in use over attempts 1000-5000 and over 6000-10000.
+    std::size_t earlyFloor = SIZE_MAX, lateFloor = SIZE_MAX;
 };
 
 TEST_F(LauncherTest, TenThousandFailedAttemptsRunInFlatStackAndMemory) {
@@ -44,12 +50,14 @@ TEST_F(LauncherTest, TenThousandFailedAttemptsRunInFlatStackAndMemory) {
     Engine::Log::RemoveSink(sink);
     ASSERT_TRUE(done) << sink->errors << " attempts";
 
-    std::printf("stack spread over 10000 attempts: %zu bytes; heap in use at attempt 1000: %zu, at 10000: %zu\n",
-                static_cast<std::size_t>(sink->maxDepth - sink->minDepth), sink->heapAt1000, sink->heapAt10000);
+    std::printf("stack spread over 10000 attempts: %zu bytes; least heap in use over attempts 1000-5000: %zu, "
+                "over 6000-10000: %zu\n",
+                static_cast<std::size_t>(sink->maxDepth - sink->minDepth), sink->earlyFloor, sink->lateFloor);
     EXPECT_LT(sink->maxDepth - sink->minDepth, 4096u);
-    // Under a sanitizer the allocator keeps its own books and reports nothing here.
-    if (sink->heapAt1000 > 0) {
-        EXPECT_LT(sink->heapAt10000, sink->heapAt1000 + 64 * 1024);
+    // Under a sanitizer the allocator keeps its own books and reports nothing here. Sixteen bytes kept per
+    // attempt would raise the floor by 80 KiB.
+    if (sink->earlyFloor > 0) {
+        EXPECT_LT(sink->lateFloor, sink->earlyFloor + 64 * 1024);
     }
 }
 

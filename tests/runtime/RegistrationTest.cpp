@@ -286,8 +286,7 @@ TEST_F(Registration, RegisteringTwiceOrARepeatedMemberNameIsRefused) {
         int a = 0;
         int b = 0;
     };
-    auto builder = other.Class<Twice>("Tests.Twice");
-    builder.Field("a", &Twice::a);
+    auto builder = other.Class<Twice>("Tests.Twice").Field("a", &Twice::a);  // a copy goes on with the type
     EXPECT_THROW(builder.Field("a", &Twice::b), Runtime::ArgumentError);
 }
 

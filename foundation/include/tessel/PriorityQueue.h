@@ -298,6 +298,12 @@ private:
         if constexpr (QuickOrder) {
             if (_defaultOrder) return _highAsPriority ? QuickShiftUp<true>(i) : QuickShiftUp<false>(i);
         }
+        ShiftUpByComparer(i);
+    }
+
+    // The shifts through the comparer, kept out of line so that Enqueue and Dequeue stay small enough
+    // to be inlined where the item's own ordering serves.
+    [[gnu::noinline]] void ShiftUpByComparer(std::int32_t i) {
         while (i != 0) {
             const std::int32_t parent = GetParentIndex(i);
             if (Dominates(At(parent), At(i))) return;
@@ -312,6 +318,10 @@ private:
                 return _highAsPriority ? QuickShiftDownOrdered<true>(i) : QuickShiftDownOrdered<false>(i);
             if (_defaultOrder) return _highAsPriority ? QuickShiftDown<true>(i) : QuickShiftDown<false>(i);
         }
+        ShiftDownByComparer(i);
+    }
+
+    [[gnu::noinline]] void ShiftDownByComparer(std::int32_t i) {
         for (;;) {
             const std::int32_t dominating = Dominating(i);
             if (dominating == i) return;
@@ -338,7 +348,7 @@ private:
 
     // Capacity times 5 plus 1: 10, 51, 256, 1281... The last step that fits an int32_t is 500488281
     // slots, so child indexes never overflow. The new storage is complete before it replaces the old.
-    void Grow() {
+    [[gnu::noinline]] void Grow() {
         const std::int64_t grown = std::int64_t{_capacity} * GrowFactor + MinGrow;
         if (grown > std::numeric_limits<std::int32_t>::max()) throw std::bad_alloc();
         std::vector<T> storage;

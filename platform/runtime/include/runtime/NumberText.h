@@ -53,51 +53,52 @@ const char* ParsePlainFloating(const char* first, const char* last, double& out)
 }  // namespace Detail
 
 // The quick read of the common number text at the start of [first, last): an optional "-", decimal
-// digits, and for floating point an optional fraction and exponent, in range (finite), under a current
-// culture whose marks are those (see Culture::CurrentHasPlainMinus). Returns where the number ends,
-// having written `out`; or null, with `out` unspecified, when the text does not start so. On the whole
-// of a text, a read that ends at its end gives what ParseNumber gives under the current culture; every
-// other text is ParseNumber's to read.
+// digits, and for floating point an optional fraction (also ".5") and exponent, in range (finite),
+// under a current culture whose marks are those (see Culture::CurrentHasPlainMinus). Returns where the
+// number ends, having written `out`; or null, with `out` unspecified, when the text does not start so.
+// On the whole of a text, a read that ends at its end gives what ParseNumber gives under the current
+// culture; every other text is ParseNumber's to read.
 template <class N>
 [[gnu::always_inline]] inline const char* ParsePlainNumber(const char* first, const char* last, N& out) noexcept {
-    if (first == last) return nullptr;
-    const char* digits = first;
-    if (*first == '-') {
-        if (!Culture::CurrentHasPlainMinus()) return nullptr;
-        ++digits;
-    }
-    // Words such as "inf", a leading "+", white space and a lone "-" go to ParseNumber.
-    if (digits == last || static_cast<unsigned char>(*digits - '0') > 9) return nullptr;
     if constexpr (std::is_floating_point_v<N>) {
+        // The reader takes no "+", white space or group mark; the words "inf" and "nan", which it
+        // takes, give values that are not finite, and it refuses those.
         if (!Culture::CurrentHasPlainDecimals()) return nullptr;
         return Detail::ParsePlainFloating(first, last, out);
-    } else if constexpr (sizeof(N) <= 4) {
-        // Up to 19 digits add up in 64 bits without overflow; a longer run is from_chars's.
-        const char* p = digits;
-        const char* const bound = last - p > 19 ? p + 19 : last;
-        std::uint64_t magnitude = 0;
-        for (; p != bound && static_cast<unsigned char>(*p - '0') <= 9; ++p)
-            magnitude = magnitude * 10 + static_cast<unsigned char>(*p - '0');
-        if (p != last && static_cast<unsigned char>(*p - '0') <= 9) {
+    } else {
+        if (first == last) return nullptr;
+        const char* const digits = *first == '-' ? first + 1 : first;
+        if (digits != first && !Culture::CurrentHasPlainMinus()) return nullptr;
+        // A leading "+", white space and a lone "-" go to ParseNumber.
+        if (digits == last || static_cast<unsigned char>(*digits - '0') > 9) return nullptr;
+        if constexpr (sizeof(N) <= 4) {
+            // Up to 19 digits add up in 64 bits without overflow; a longer run is from_chars's.
+            const char* p = digits;
+            const char* const bound = last - p > 19 ? p + 19 : last;
+            std::uint64_t magnitude = 0;
+            for (; p != bound && static_cast<unsigned char>(*p - '0') <= 9; ++p)
+                magnitude = magnitude * 10 + static_cast<unsigned char>(*p - '0');
+            if (p != last && static_cast<unsigned char>(*p - '0') <= 9) {
+                const auto [stop, error] = std::from_chars(first, last, out);
+                return error == std::errc{} ? stop : nullptr;
+            }
+            if (digits != first) {
+                // No sign for an unsigned type, as from_chars reads it.
+                if constexpr (std::is_unsigned_v<N>) {
+                    return nullptr;
+                } else {
+                    if (magnitude > static_cast<std::uint64_t>(std::numeric_limits<N>::max()) + 1) return nullptr;
+                    out = static_cast<N>(-static_cast<std::int64_t>(magnitude));
+                    return p;
+                }
+            }
+            if (magnitude > static_cast<std::uint64_t>(std::numeric_limits<N>::max())) return nullptr;
+            out = static_cast<N>(magnitude);
+            return p;
+        } else {
             const auto [stop, error] = std::from_chars(first, last, out);
             return error == std::errc{} ? stop : nullptr;
         }
-        if (digits != first) {
-            // No sign for an unsigned type, as from_chars reads it.
-            if constexpr (std::is_unsigned_v<N>) {
-                return nullptr;
-            } else {
-                if (magnitude > static_cast<std::uint64_t>(std::numeric_limits<N>::max()) + 1) return nullptr;
-                out = static_cast<N>(-static_cast<std::int64_t>(magnitude));
-                return p;
-            }
-        }
-        if (magnitude > static_cast<std::uint64_t>(std::numeric_limits<N>::max())) return nullptr;
-        out = static_cast<N>(magnitude);
-        return p;
-    } else {
-        const auto [stop, error] = std::from_chars(first, last, out);
-        return error == std::errc{} ? stop : nullptr;
     }
 }
 

@@ -24,6 +24,26 @@
 
 namespace Runtime {
 
+namespace Detail {
+// The registry lock a builder holds for as long as it lives (see Assembly.h). A copy of a builder, made
+// on the registering thread, holds the lock once more, so the registration stays whole until the last
+// copy ends.
+class RegistryHold {
+public:
+    explicit RegistryHold(std::unique_lock<std::recursive_mutex> lock) : lock_(std::move(lock)) {}
+    RegistryHold(const RegistryHold& other)
+        : lock_(other.lock_.mutex() != nullptr ? std::unique_lock(*other.lock_.mutex())
+                                               : std::unique_lock<std::recursive_mutex>()) {}
+    RegistryHold(RegistryHold&&) noexcept = default;
+    RegistryHold& operator=(const RegistryHold&) = delete;
+    RegistryHold& operator=(RegistryHold&&) = delete;
+    ~RegistryHold() = default;
+
+private:
+    std::unique_lock<std::recursive_mutex> lock_;
+};
+}  // namespace Detail
+
 template <class T>
 class ClassBuilder {
 public:
@@ -101,7 +121,7 @@ private:
     }
 
     TypeSetup setup;
-    std::unique_lock<std::recursive_mutex> lock;
+    Detail::RegistryHold lock;
     MemberInfo* last = nullptr;
 };
 
@@ -131,7 +151,7 @@ public:
 
 private:
     TypeSetup setup;
-    std::unique_lock<std::recursive_mutex> lock;
+    Detail::RegistryHold lock;
 };
 
 }  // namespace Runtime
