@@ -6,6 +6,7 @@
 #include "pack/Packer.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 #include <filesystem>
@@ -57,6 +58,37 @@ private:
     std::unique_ptr<DemoServer::FolderServer> server_;
     Client::ClientBuild build_;
 };
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+// What scripts/run-client.sh serves at the built-in front address: a front document for every platform
+// below the address's path that names package servers of the same host and port, each holding the
+// demo package.
+TEST(ClientProgram, TheBuiltDemoSiteNamesItsOwnServerAtTheBuiltInFrontAddress) {
+    const std::string prefix = Client::ThisBuild().frontPrefix;
+    const auto pathStart = prefix.find('/', prefix.find("://") + 3);
+    ASSERT_NE(pathStart, std::string::npos) << prefix;
+    const std::string base = prefix.substr(0, pathStart);
+    const std::filesystem::path site = DEMO_SITE_DIR;
+    for (const char* platform : {"Android", "iOS", "WebGL", "StandaloneWindows64"}) {
+        SCOPED_TRACE(platform);
+        const auto document =
+            nlohmann::json::parse(ReadFile(site / (prefix.substr(pathStart + 1) + "/" + platform + ".json")));
+        EXPECT_EQ(document.at("defaultHostServer"), base + "/packages/main");
+        EXPECT_EQ(document.at("fallbackHostServer"), base + "/packages/fallback");
+        EXPECT_EQ(document.at("focusVersion"), "1.0.0");
+    }
+    const std::string version = ReadFile(std::filesystem::path(DEMO_PACKAGE_DIR) / "DefaultPackage.version");
+    ASSERT_FALSE(version.empty());
+    for (const char* server : {"main", "fallback"}) {
+        SCOPED_TRACE(server);
+        EXPECT_EQ(ReadFile(site / "packages" / server / "DefaultPackage.version"), version);
+        EXPECT_TRUE(std::filesystem::exists(site / "packages" / server / ("DefaultPackage_" + version + ".json")));
+    }
+}
 
 TEST(ClientProgram, BootsOnTheDemoServerToTheBridgeSceneWhereTheGameModuleRuns) {
     const auto root = FreshDataDir("boot");
