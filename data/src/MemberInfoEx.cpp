@@ -33,13 +33,34 @@ const Tessel::detail::SeparatorSet& ListSeparators() {
     return separators;
 }
 
+// Appends the parts of `text` to `list`; on a part that fails the list keeps those before it.
+template <class E>
+void AppendPieces(std::vector<E>& list, std::string_view text) {
+    // A cell's list is short: its pieces are cut once, and the list grows once to hold them all.
+    constexpr std::size_t held = 32;
+    std::string_view pieces[held];
+    const std::size_t count = Tessel::detail::TakePieces(text, ListSeparators(), pieces);
+    if (count < held) {
+        list.reserve(list.size() + count);
+        for (std::size_t i = 0; i < count; ++i) list.push_back(StringConvert::To<E>(pieces[i]));
+    } else {
+        list.reserve(list.size() + Tessel::detail::CountPieces(text, ListSeparators()));
+        Tessel::detail::ForEachPiece(text, ListSeparators(),
+                                     [&list](std::string_view piece) { list.push_back(StringConvert::To<E>(piece)); });
+    }
+}
+
 template <class E>
 void AppendTyped(const Runtime::DataMember& member, Runtime::Instance target, std::string_view text) {
+    // A field's list is filled where it lies; a property's goes out through its getter and back in.
+    if (void* address = member.ValueAddress(target)) {
+        AppendPieces(*static_cast<std::vector<E>*>(address), text);
+        return;
+    }
     const Runtime::MemberAccess<std::vector<E>> access(member);
     std::vector<E> list = access.Get(target);
     try {
-        Tessel::detail::ForEachPiece(text, ListSeparators(),
-                                     [&list](std::string_view piece) { list.push_back(StringConvert::To<E>(piece)); });
+        AppendPieces(list, text);
     } catch (...) {
         // The member's list keeps the parts read before the one that failed.
         try {

@@ -1,5 +1,6 @@
 #include "tessel/data/Serialization.h"
 
+#include "ItemBounds.h"
 #include "ListTypes.h"
 #include "ValueCodec.h"
 #include "runtime/Errors.h"
@@ -9,6 +10,7 @@
 #include "tessel/data/Record.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -33,13 +35,13 @@ using Runtime::Type;
 // without end; past this depth reading and writing stop with an error instead of the stack.
 constexpr int maxNesting = 128;
 
-// Items that take no bytes (records without serialized members) cannot be bounded by the bytes left,
-// so a list holds at most this many of them; the writer refuses more, so that all it writes reads.
-constexpr std::size_t maxFreeItems = 1024;
-
 struct Bound;
 using MemberWrite = void (*)(const Bound& member, BinaryWriter& writer, Instance target);
 using MemberRead = void (*)(const Bound& member, BinaryReader& reader, Instance target);
+
+// Offsets of a bound member before its first use, and for a member whose value has no address.
+constexpr std::ptrdiff_t unlocated = -1;
+constexpr std::ptrdiff_t noAddress = -2;
 
 // One serialized member bound to the code that moves it.
 struct Bound {
@@ -47,6 +49,10 @@ struct Bound {
     const Runtime::DataMember* member;
     MemberWrite write;
     MemberRead read;
+    // The record type of the plan, and where the member's value lies in its records, found on first
+    // use (serialization runs on one thread at a time).
+    const Type* owner = nullptr;
+    mutable std::ptrdiff_t offset = unlocated;
 };
 
 // A record type's serialized members and their bindings, valid for one state of the codec registry.
@@ -117,8 +123,29 @@ Object ReadBoxed(BinaryReader& reader) {
 
 // ---- Typed members ----------------------------------------------------------------------------------
 
+// The value of a field in `target`, or null for a property. The runtime finds it once; since every
+// record of one type holds the field at the same offset, later records are reached without a call.
+[[gnu::noinline]] void* LocateSlot(const Bound& member, Instance target) {
+    if (target.GetType() == member.owner && member.offset == noAddress) return nullptr;
+    void* const address = member.member->ValueAddress(target);
+    if (target.GetType() == member.owner)
+        member.offset = address == nullptr ? noAddress : static_cast<char*>(address) - static_cast<char*>(target.Address());
+    return address;
+}
+
+template <class V>
+inline V* Slot(const Bound& member, Instance target) {
+    if (member.offset >= 0 && target.GetType() == member.owner) [[likely]]
+        return reinterpret_cast<V*>(static_cast<char*>(target.Address()) + member.offset);
+    return static_cast<V*>(LocateSlot(member, target));
+}
+
 template <class V>
 void WriteTyped(const Bound& member, BinaryWriter& writer, Instance target) {
+    if (const V* slot = Slot<V>(member, target)) {
+        Detail::ValueCodec<V>::Write(writer, *slot);
+        return;
+    }
     const Runtime::MemberAccess<V> access(*member.member);
     if constexpr (std::is_trivially_copyable_v<V>) {
         Detail::ValueCodec<V>::Write(writer, access.Get(target));
@@ -133,28 +160,52 @@ void WriteTyped(const Bound& member, BinaryWriter& writer, Instance target) {
 
 template <class V>
 void ReadTyped(const Bound& member, BinaryReader& reader, Instance target) {
+    if (V* slot = Slot<V>(member, target)) {
+        *slot = Detail::ValueCodec<V>::Read(reader);
+        return;
+    }
     Runtime::MemberAccess<V>(*member.member).Set(target, Detail::ValueCodec<V>::Read(reader));
 }
 
 template <class E>
-void WriteTypedList(const Bound& member, BinaryWriter& writer, Instance target) {
-    static std::vector<E> list;
-    Runtime::MemberAccess<std::vector<E>>(*member.member).GetInto(target, list);
+void WriteItems(BinaryWriter& writer, const std::vector<E>& list) {
     Detail::WriteVarUInt(writer, static_cast<std::uint32_t>(list.size()));
-    for (const auto& item : std::as_const(list)) Detail::ValueCodec<E>::Write(writer, item);
+    for (const auto& item : list) Detail::ValueCodec<E>::Write(writer, item);
 }
 
 template <class E>
-void ReadTypedList(const Bound& member, BinaryReader& reader, Instance target) {
-    // What the constructor put into the list is dropped, as the untyped read clears it; a list is a
-    // value here, so a new one stored in its place is the same as the old one refilled.
-    std::vector<E> list;
+void WriteTypedList(const Bound& member, BinaryWriter& writer, Instance target) {
+    if (const std::vector<E>* slot = Slot<std::vector<E>>(member, target)) {
+        WriteItems(writer, *slot);
+        return;
+    }
+    static std::vector<E> list;
+    Runtime::MemberAccess<std::vector<E>>(*member.member).GetInto(target, list);
+    WriteItems(writer, std::as_const(list));
+}
+
+// Clears `list` and reads the items into it.
+template <class E>
+void ReadItems(BinaryReader& reader, std::vector<E>& list) {
+    list.clear();
     const std::int32_t count = Detail::ReadVarInt(reader);
     if (count > 0) {
         Detail::RequireItems(reader, count, Detail::ValueCodec<E>::minBytes);
         list.reserve(std::min<std::size_t>(static_cast<std::size_t>(count), 4096));
         for (std::int32_t i = 0; i < count; ++i) list.push_back(Detail::ValueCodec<E>::Read(reader));
     }
+}
+
+template <class E>
+void ReadTypedList(const Bound& member, BinaryReader& reader, Instance target) {
+    // What the constructor put into the list is dropped, as the untyped read clears it; a list is a
+    // value here, so a new one stored in its place is the same as the old one refilled.
+    if (std::vector<E>* slot = Slot<std::vector<E>>(member, target)) {
+        ReadItems(reader, *slot);
+        return;
+    }
+    std::vector<E> list;
+    ReadItems(reader, list);
     Runtime::MemberAccess<std::vector<E>>(*member.member).Set(target, std::move(list));
 }
 
@@ -277,7 +328,10 @@ const Plan& PlanOf(const Type& type, const char* operation) {
         made->members = SerializeFieldsOf(state, type);
         made->version = state.version;
         made->bound.reserve(made->members->size());
-        for (const MemberInfoEx& info : *made->members) made->bound.push_back(Bind(state, info));
+        for (const MemberInfoEx& info : *made->members) {
+            made->bound.push_back(Bind(state, info));
+            made->bound.back().owner = &type;
+        }
         plan = made.get();
         state.plans.insert_or_assign(&type, plan);
         state.madePlans.push_back(std::move(made));
@@ -356,6 +410,28 @@ Registry& MakeRegistry() {
 
 }  // namespace
 
+std::size_t Detail::MinBytesOf(const Type& type) { return MinBytes(Ready(), type); }
+
+void Detail::RequireRoom(BinaryReader& reader, std::int32_t count, const Type& itemType, std::string_view holder) {
+    if (count <= 0) return;
+    if (const std::size_t itemBytes = MinBytesOf(itemType); itemBytes > 0) {
+        if (!reader.CanRead(static_cast<std::uint64_t>(count) * itemBytes))
+            throw Runtime::IOError("a " + std::string(holder) + " claims " + std::to_string(count) + " items of " +
+                                   itemType.Name() + ", more than the bytes left can hold");
+    } else if (static_cast<std::size_t>(count) > maxFreeItems) {
+        throw Runtime::IOError("a " + std::string(holder) + " claims " + std::to_string(count) + " items of " +
+                               itemType.Name() + ", which take no bytes; at most " + std::to_string(maxFreeItems) +
+                               " can be read");
+    }
+}
+
+void Detail::RequireReadable(std::size_t count, const Type& itemType, std::string_view operation) {
+    if (count > maxFreeItems && MinBytesOf(itemType) == 0)
+        throw Runtime::InvalidOperationError(std::string(operation) + ": " + std::to_string(count) + " items of " +
+                                             itemType.Name() + " take no bytes; at most " + std::to_string(maxFreeItems) +
+                                             " of them can be read back");
+}
+
 void Serialization::WriteRecord(BinaryWriter& writer, const Object& record) {
     if (!record) throw Runtime::NullReferenceError("Serialization.WriteRecord: the record is missing");
     WriteRecordAt(writer, Instance(record));
@@ -366,6 +442,15 @@ void Serialization::WriteRecordAt(BinaryWriter& writer, Instance record) {
     const Plan& plan = PlanOf(type, "WriteRecord");
     const NestingGuard guard(type);
     for (const Bound& member : plan.bound) member.write(member, writer, record);
+}
+
+void Serialization::ReadRecordAt(BinaryReader& reader, Instance record) { Detail::ReadRecordInto(reader, record); }
+
+void Detail::ReadRecordInto(BinaryReader& reader, Instance record) {
+    const Type& type = *record.GetType();
+    const Plan& plan = PlanOf(type, "ReadRecord");
+    const NestingGuard guard(type);
+    for (const Bound& member : plan.bound) member.read(member, reader, record);
 }
 
 Object Serialization::ReadRecord(BinaryReader& reader, const Type& type) {
@@ -427,10 +512,7 @@ void Serialization::WriteList(BinaryWriter& writer, const Object& list, const Ty
     const Runtime::ListOps* ops = list.GetType()->List();
     if (ops == nullptr) throw Runtime::ArgumentError("Serialization.WriteList: a " + list.GetType()->Name() + " is no list");
     const std::size_t count = ops->count(list.Address());
-    if (count > maxFreeItems && MinBytes(Ready(), elementType) == 0)
-        throw Runtime::InvalidOperationError("Serialization.WriteList: " + std::to_string(count) + " items of " +
-                                             elementType.Name() + " take no bytes; a list can hold at most " +
-                                             std::to_string(maxFreeItems) + " of them");
+    Detail::RequireReadable(count, elementType, "Serialization.WriteList");
     Detail::WriteVarUInt(writer, static_cast<std::uint32_t>(count));
     for (std::size_t i = 0; i < count; ++i) WriteObject(writer, ops->get(list.Address(), i), elementType);
 }
@@ -446,12 +528,7 @@ void Serialization::ReadList(BinaryReader& reader, Object& list, const Type& ele
     const Runtime::ListOps& ops = *list.GetType()->List();
     const std::int32_t count = Detail::ReadVarInt(reader);
     if (count <= 0) return;
-    if (const std::size_t itemBytes = MinBytes(Ready(), elementType); itemBytes > 0) {
-        Detail::RequireItems(reader, count, itemBytes);
-    } else if (static_cast<std::size_t>(count) > maxFreeItems) {
-        throw Runtime::IOError("a list claims " + std::to_string(count) + " items of " + elementType.Name() +
-                               ", which take no bytes; at most " + std::to_string(maxFreeItems) + " can be read");
-    }
+    Detail::RequireRoom(reader, count, elementType, "list");
     for (std::int32_t i = 0; i < count; ++i) ops.add(list.Address(), ReadObject(reader, elementType));
 }
 

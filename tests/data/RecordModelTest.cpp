@@ -251,6 +251,15 @@ TEST_F(RecordModelTest, CellsSetMembersAndListCellsAppend) {
     EXPECT_EQ(hero->tags, (std::vector<std::int32_t>{1, 2, 3, 4}));
     member("tags").SetValue(boxed, std::string_view(""));
     EXPECT_EQ(hero->tags, (std::vector<std::int32_t>{1, 2, 3, 4}));
+    // A cell of more parts than a short list holds: all of them, in order.
+    std::string many;
+    std::vector<std::int32_t> expected = hero->tags;
+    for (std::int32_t i = 0; i < 100; ++i) {
+        many += std::to_string(i) + (i % 3 == 0 ? ";;" : ",");
+        expected.push_back(i);
+    }
+    member("tags").SetValue(boxed, std::string_view(many));
+    EXPECT_EQ(hero->tags, expected);
 
     // The cell names an enumeration value; the member stores its number.
     member("gear").SetValue(boxed, std::string_view("Shield"));

@@ -55,6 +55,33 @@ public:
 
 class OddTable : public Table<Odd> {};
 
+// A record with nothing to serialize: its binary form takes no bytes.
+class Blank : public Record {
+public:
+    std::int32_t note = 0;
+};
+
+class BlankTable : public Table<Blank> {};
+
+// Columns of every kind of member: one of the base, built-in types of several widths, a property.
+class Ranked : public Record {
+public:
+    std::int32_t level = 0;
+};
+
+class Wide : public Ranked {
+public:
+    std::string title;
+    double ratio = 0;
+    std::uint8_t small = 0;
+    char16_t letter = u'-';
+    bool flag = false;
+    std::int64_t big = 0;
+    std::string note;
+};
+
+class WideTable : public Table<Wide> {};
+
 class TableTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -68,6 +95,17 @@ protected:
                 .Attribute(SerializeFieldAttribute())
                 .Field("values", &Odd::values)
                 .Attribute(SerializeFieldAttribute());
+            assembly.Class<Blank>("Tests.Tables.Blank").Base<Record>().Field("note", &Blank::note);
+            assembly.Class<Ranked>("Tests.Tables.Ranked").Base<Record>().Field("level", &Ranked::level);
+            assembly.Class<Wide>("Tests.Tables.Wide")
+                .Base<Ranked>()
+                .Field("title", &Wide::title)
+                .Field("ratio", &Wide::ratio)
+                .Field("small", &Wide::small)
+                .Field("letter", &Wide::letter)
+                .Field("flag", &Wide::flag)
+                .Field("big", &Wide::big)
+                .Property("Note", [](const Wide& w) { return w.note; }, [](Wide& w, std::string v) { w.note = "set:" + v; });
             return true;
         }();
         (void)registered;
@@ -135,6 +173,41 @@ TEST_F(TableTest, CellsFillTheMembersTheirColumnsName) {
     EXPECT_EQ(items[2]->name, "unset") << "a short row leaves the rest as constructed";
     EXPECT_EQ(items[3]->name, "  spaced  ");
     EXPECT_EQ(items[3]->tags, (std::vector<std::int32_t>{5, 6}));
+}
+
+TEST_F(TableTest, EveryKindOfMemberTakesItsCellsOnEveryRow) {
+    Table<>::Config::CsvHeaderCount = 1;
+    WideTable table;
+    auto stream = Sheet(
+        "level,title,ratio,small,letter,flag,big,Note\n"
+        "7,t,0.5,200,x,true,-5,n\n"
+        "8,a longer title than a short text holds,1,1,y,false,6000000000,m\n");
+    table.LoadCSV(stream);
+    ASSERT_EQ(table.Count(), 2);
+    const Wide& first = *table.RawData()[0];
+    const Wide& second = *table.RawData()[1];
+    EXPECT_EQ(first.level, 7);
+    EXPECT_EQ(first.title, "t");
+    EXPECT_EQ(first.ratio, 0.5);
+    EXPECT_EQ(first.small, 200);
+    EXPECT_EQ(first.letter, u'x');
+    EXPECT_TRUE(first.flag);
+    EXPECT_EQ(first.big, -5);
+    EXPECT_EQ(first.note, "set:n") << "a property's cell goes through its setter";
+    EXPECT_EQ(second.level, 8);
+    EXPECT_EQ(second.title, "a longer title than a short text holds");
+    EXPECT_EQ(second.small, 1);
+    EXPECT_EQ(second.letter, u'y');
+    EXPECT_FALSE(second.flag);
+    EXPECT_EQ(second.big, 6000000000);
+    EXPECT_EQ(second.note, "set:m");
+
+    // Scalar cells fail soft on every row: a text out of range gives the zero value.
+    auto soft = Sheet("level,small\n1,2\n2,300\n");
+    table.LoadCSV(soft);
+    ASSERT_EQ(table.Count(), 2);
+    EXPECT_EQ(table.RawData()[0]->small, 2);
+    EXPECT_EQ(table.RawData()[1]->small, 0);
 }
 
 struct FailureRow {
@@ -302,6 +375,44 @@ TEST_F(TableTest, BinaryCountsAndDamagedFiles) {
     Runtime::MemoryStream file;
     empty.SaveBinary(file);
     EXPECT_EQ(file.Bytes(), Bytes{0x00});
+}
+
+TEST_F(TableTest, RecordsThatTakeNoBytesAreCappedPerFile) {
+    struct Row {
+        const char* file;
+        Bytes bytes;
+        std::size_t count;  // records loaded; none with an error
+        bool loaded;
+    };
+    const Row rows[] = {
+        {"three", {0x03}, 3, true},
+        {"the most a file holds", {0x80, 0x08}, 1024, true},
+        {"one more", {0x81, 0x08}, 0, false},
+        {"2^31 - 1", {0xFF, 0xFF, 0xFF, 0xFF, 0x07}, 0, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        BlankTable table;
+        Runtime::MemoryStream stream(row.bytes);
+        if (row.loaded)
+            table.LoadBinary(stream);
+        else
+            EXPECT_THROW(table.LoadBinary(stream), Runtime::IOError);
+        EXPECT_EQ(table.Count(), static_cast<std::int32_t>(row.count));
+        EXPECT_FALSE(IsClosed(stream));
+    }
+
+    // The saver writes no file that the loader would refuse.
+    Table<>::Config::CsvHeaderCount = 1;
+    std::string sheet = "note\n";
+    for (int i = 0; i < 1025; ++i) sheet += "1\n";
+    BlankTable many;
+    auto csv = Sheet(sheet);
+    many.LoadCSV(csv);
+    ASSERT_EQ(many.Count(), 1025);
+    Runtime::MemoryStream file;
+    EXPECT_THROW(many.SaveBinary(file), Runtime::InvalidOperationError);
+    EXPECT_TRUE(file.Bytes().empty());
 }
 
 TEST_F(TableTest, ASaveThatFailsKeepsTheBytesWrittenBeforeAndTheStreamOpen) {

@@ -235,6 +235,13 @@ TEST_F(Registration, TypedAccessMovesValuesWithoutBoxesAndChecksTheCppTypeOnce) 
     // A member declared on the base reached through the derived object.
     hero.GetField("armor", BindingFlags::Instance | BindingFlags::NonPublic)->As<int>().Set(target, 9);
     EXPECT_EQ(Unbox<int>(unit.GetField("armor", BindingFlags::Instance | BindingFlags::NonPublic)->GetValue(target)), 9);
+
+    // An instance field's value has an address, also when the field is the base's; code behind a
+    // property or a static field has none.
+    EXPECT_EQ(tags->ValueAddress(target), &record.tags);
+    EXPECT_EQ(hero.GetField("hp", BindingFlags::Instance | BindingFlags::Public)->ValueAddress(target), &record.hp);
+    EXPECT_EQ(hero.GetProperty("Power", BindingFlags::Instance | BindingFlags::Public)->ValueAddress(target), nullptr);
+    EXPECT_EQ(hero.GetField("heroes", BindingFlags::Static | BindingFlags::NonPublic)->ValueAddress(target), nullptr);
 }
 
 TEST_F(Registration, TextGoesThroughTheParserSlotOfTheMembersCppType) {

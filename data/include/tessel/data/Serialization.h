@@ -56,7 +56,14 @@ public:
     static Runtime::Object ReadRecord(Runtime::BinaryReader& reader, const Runtime::Type& type);
     template <class T>
     static std::shared_ptr<T> ReadRecord(Runtime::BinaryReader& reader) {
-        return Runtime::Unbox<std::shared_ptr<T>>(ReadRecord(reader, Runtime::TypeOf<T>()));
+        // The record is made as the type's description would make it, with no box around it.
+        if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
+            auto record = std::make_shared<T>();
+            ReadRecordAt(reader, Runtime::Instance(record.get(), Runtime::TypeOf<T>()));
+            return record;
+        } else {
+            return Runtime::Unbox<std::shared_ptr<T>>(ReadRecord(reader, Runtime::TypeOf<T>()));
+        }
     }
 
     // Writes `obj` by `type`: its codec, else the enumeration, list or record rule. Raises Error
@@ -86,6 +93,8 @@ public:
 
 private:
     static void WriteRecordAt(Runtime::BinaryWriter& writer, Runtime::Instance record);
+    // Reads the members of `record`, a new record of exactly its type.
+    static void ReadRecordAt(Runtime::BinaryReader& reader, Runtime::Instance record);
 };
 
 }  // namespace Tessel::Data

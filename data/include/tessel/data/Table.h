@@ -38,12 +38,13 @@ namespace Detail {
 // once in the library and not in every Table<T>.
 class TableRecords {
 public:
-    // A new record, through the record type's public parameterless constructor, not kept yet.
+    // A new record, through the record type's public parameterless constructor, not kept yet: a
+    // record that fails to load is dropped.
     virtual Runtime::Instance NewRecord() = 0;
     // Appends the record NewRecord made last.
     virtual void KeepRecord() = 0;
-    // Appends a record read from the binary form.
-    virtual void Add(const Runtime::Object& record) = 0;
+    // Makes room for `count` more records, which the caller knows the stream can hold.
+    virtual void Reserve(std::size_t count) = 0;
     virtual std::size_t Size() const = 0;
     virtual Runtime::Object At(std::size_t index) const = 0;
 
@@ -56,8 +57,10 @@ protected:
 bool LoadSheet(Runtime::Stream& stream, const Runtime::Type& recordType, TableRecords& records);
 // Appends the records of a binary table file; `stream` stays open after the last byte read.
 void LoadBinaryTable(Runtime::Stream& stream, const Runtime::Type& recordType, TableRecords& records);
-// Writes the binary table file of `records`; `stream` stays open after the last byte written.
-void SaveBinaryTable(Runtime::Stream& stream, const TableRecords& records);
+// Writes the binary table file of `records`; `stream` stays open after the last byte written. Raises
+// InvalidOperationError, before writing anything, for more records that take no bytes than a load
+// reads back.
+void SaveBinaryTable(Runtime::Stream& stream, const Runtime::Type& recordType, const TableRecords& records);
 }  // namespace Detail
 
 // The untyped table: what any table offers without its record type, the settings all tables share
@@ -104,9 +107,12 @@ public:
     // Raises NotImplementedError: tables are not written back as sheets.
     virtual void SaveCSV(Runtime::Stream& stream) = 0;
     // Replaces the records with those of a binary table file; `stream` stays open, after the last
-    // byte read. The reader's errors propagate with the records read before them kept.
+    // byte read. The reader's errors propagate with the records read before them kept; a count of
+    // records that take no bytes above 1,024 raises IOError before any record is made.
     virtual void LoadBinary(Runtime::Stream& stream) = 0;
-    // Writes the binary table file; `stream` stays open, after the last byte written.
+    // Writes the binary table file; `stream` stays open, after the last byte written. Records that take
+    // no bytes (no serialized members) are read back at most 1,024 to a file, so a table of more of
+    // them raises InvalidOperationError before writing anything.
     virtual void SaveBinary(Runtime::Stream& stream) = 0;
 
     // Empties the pool shared by all tables.
@@ -166,7 +172,7 @@ public:
     }
     void SaveBinary(Runtime::Stream& stream) override {
         Records records(_data);
-        Detail::SaveBinaryTable(stream, records);
+        Detail::SaveBinaryTable(stream, _recordType, records);
     }
 
 protected:
@@ -188,7 +194,7 @@ private:
             return Runtime::Instance::Of(*next_);
         }
         void KeepRecord() override { data_.push_back(std::move(next_)); }
-        void Add(const Runtime::Object& record) override { data_.push_back(Runtime::Unbox<std::shared_ptr<T>>(record)); }
+        void Reserve(std::size_t count) override { data_.reserve(data_.size() + count); }
         std::size_t Size() const override { return data_.size(); }
         Runtime::Object At(std::size_t index) const override { return Runtime::Box(data_[index]); }
 

@@ -54,6 +54,11 @@ public:
     template <class V>
     MemberAccess<V> As() const;
 
+    // Where an instance field's value lies in `target` (a value of StorageType()), so that code bound
+    // to the field once can reach it again by its offset in objects of one type; null for a property,
+    // whose value lives behind code, and for a static field. The target rules are those of GetValue.
+    void* ValueAddress(Instance target) const { return isStatic ? nullptr : SlotAddress(Resolve(target)); }
+
 protected:
     DataMember(MemberKind kind_, std::string name_, const Type& declaringType_, const Type& valueType_,
                const std::type_info& storageType_, Access access_, bool isStatic_)
@@ -80,6 +85,7 @@ private:
     virtual void ReadTo(void* self, void* value) const = 0;
     virtual void WriteFrom(void* self, void* value) const = 0;
     virtual void WriteText(void* self, std::string_view text) const = 0;
+    virtual void* SlotAddress(void* /*self*/) const { return nullptr; }
 
     const Type* valueType;
     const std::type_info* storageType;

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -35,6 +36,7 @@ private:
         ParseText(text, value);
         Slot(self) = std::move(value);
     }
+    void* SlotAddress(void* self) const override { return std::addressof(Slot(self)); }
 
     V C::*member;
 };
