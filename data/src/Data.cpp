@@ -37,13 +37,13 @@ void InitData() {
 namespace Detail {
 
 void DescribeKeyInterface(Runtime::TypeSetup& setup, const char* name, std::vector<const Runtime::Type*> arguments,
-                          const Runtime::Type* keyBase) {
+                          const Runtime::Type* keyBase, void* (*toKeyBase)(void*)) {
     setup.Kind(Runtime::TypeKind::Interface)
         .FullName("Tessel.Data." + Runtime::Detail::GenericName(name, arguments))
         .GenericArguments(std::move(arguments))
         .Assembly(&OwnAssembly())
         .Defined(true);
-    if (keyBase != nullptr) setup.AddInterface(*keyBase);
+    if (keyBase != nullptr) setup.AddInterface(*keyBase, toKeyBase);
 }
 
 }  // namespace Detail

@@ -5,6 +5,7 @@
 
 #include "engine/Log.h"
 #include "runtime/Errors.h"
+#include "runtime/Object.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,26 @@ protected:
         table.LoadCSV(stream);
     }
 };
+
+TEST_F(TableDictTest, RecordsAreSeenThroughTheirKeyInterfacesAndTheKeyBase) {
+    using Tessel::Data::IKeyBase;
+    auto item = std::make_shared<Item>();
+    item->id = 7;
+    const Runtime::Object boxedItem = Runtime::Box(item);
+    EXPECT_EQ(Runtime::Unbox<std::shared_ptr<Tessel::Data::IKey<std::int32_t>>>(boxedItem)->GetKey(), 7);
+    EXPECT_EQ(Runtime::Unbox<std::shared_ptr<Tessel::Data::IKeyRepeatable<std::int32_t>>>(boxedItem)->GetKey(), 7);
+    EXPECT_EQ(Runtime::Unbox<std::shared_ptr<IKeyBase<std::int32_t>>>(boxedItem)->GetKey(), 7);
+
+    auto grade = std::make_shared<Grade>();
+    grade->id = 2;
+    grade->lv = 3;
+    const Runtime::Object boxedGrade = Runtime::Box(grade);
+    const auto parts =
+        Runtime::Unbox<std::shared_ptr<Tessel::Data::IKeyCombine<std::int64_t, std::int32_t, std::int32_t>>>(boxedGrade);
+    EXPECT_EQ(parts->CombineKey(4, 5), 4005);
+    EXPECT_EQ(Runtime::Unbox<std::shared_ptr<IKeyBase<std::int64_t>>>(boxedGrade)->GetKey(), 2003);
+    EXPECT_THROW(Runtime::Unbox<std::shared_ptr<IKeyBase<std::int32_t>>>(boxedGrade), Runtime::InvalidCastError);
+}
 
 TEST_F(TableDictTest, ARepeatedUniqueKeyKeepsTheFirstRecordAndLogsEachLaterOne) {
     Engine::ScopedLogCapture log;

@@ -55,38 +55,50 @@ public:
 
 namespace Detail {
 // Names the generic key interface "Tessel.Data.<name><arguments>" in the data assembly; every one but
-// the key base itself lists the key base of its K.
+// the key base itself lists the key base of its K, with the cast to it, so that a record is seen
+// through the key base by way of the key interface it was registered with.
 void DescribeKeyInterface(Runtime::TypeSetup& setup, const char* name, std::vector<const Runtime::Type*> arguments,
-                          const Runtime::Type* keyBase);
+                          const Runtime::Type* keyBase, void* (*toKeyBase)(void*));
+
+// The key base part of an I (a virtual base, found through the object).
+template <class I, class K>
+void* ToKeyBase(void* object) {
+    return static_cast<IKeyBase<K>*>(static_cast<I*>(object));
+}
 }  // namespace Detail
 
 }  // namespace Tessel::Data
 
 template <class K>
 struct Runtime::TypeDescriber<Tessel::Data::IKeyBase<K>> {
-    static void Describe(TypeSetup& setup) { Tessel::Data::Detail::DescribeKeyInterface(setup, "IKeyBase", {&TypeOf<K>()}, nullptr); }
+    static void Describe(TypeSetup& setup) { Tessel::Data::Detail::DescribeKeyInterface(setup, "IKeyBase", {&TypeOf<K>()}, nullptr, nullptr); }
 };
 template <class K>
 struct Runtime::TypeDescriber<Tessel::Data::IKey<K>> {
-    static void Describe(TypeSetup& setup) { Tessel::Data::Detail::DescribeKeyInterface(setup, "IKey", {&TypeOf<K>()},
-                                                    &TypeOf<Tessel::Data::IKeyBase<K>>()); }
+    static void Describe(TypeSetup& setup) {
+        Tessel::Data::Detail::DescribeKeyInterface(setup, "IKey", {&TypeOf<K>()}, &TypeOf<Tessel::Data::IKeyBase<K>>(),
+                                                   &Tessel::Data::Detail::ToKeyBase<Tessel::Data::IKey<K>, K>);
+    }
 };
 template <class K>
 struct Runtime::TypeDescriber<Tessel::Data::IKeyRepeatable<K>> {
     static void Describe(TypeSetup& setup) {
-        Tessel::Data::Detail::DescribeKeyInterface(setup, "IKeyRepeatable", {&TypeOf<K>()},
-                                                    &TypeOf<Tessel::Data::IKeyBase<K>>());
+        Tessel::Data::Detail::DescribeKeyInterface(
+            setup, "IKeyRepeatable", {&TypeOf<K>()}, &TypeOf<Tessel::Data::IKeyBase<K>>(),
+            &Tessel::Data::Detail::ToKeyBase<Tessel::Data::IKeyRepeatable<K>, K>);
     }
 };
 template <class K, class K1, class K2, class K3>
 struct Runtime::TypeDescriber<Tessel::Data::IKeyCombine<K, K1, K2, K3>> {
     static void Describe(TypeSetup& setup) {
         if constexpr (std::is_void_v<K3>)
-            Tessel::Data::Detail::DescribeKeyInterface(setup, "IKeyCombine", {&TypeOf<K>(), &TypeOf<K1>(), &TypeOf<K2>()},
-                                                       &TypeOf<Tessel::Data::IKeyBase<K>>());
+            Tessel::Data::Detail::DescribeKeyInterface(
+                setup, "IKeyCombine", {&TypeOf<K>(), &TypeOf<K1>(), &TypeOf<K2>()}, &TypeOf<Tessel::Data::IKeyBase<K>>(),
+                &Tessel::Data::Detail::ToKeyBase<Tessel::Data::IKeyCombine<K, K1, K2, K3>, K>);
         else
             Tessel::Data::Detail::DescribeKeyInterface(setup, "IKeyCombine",
                                                        {&TypeOf<K>(), &TypeOf<K1>(), &TypeOf<K2>(), &TypeOf<K3>()},
-                                                       &TypeOf<Tessel::Data::IKeyBase<K>>());
+                                                       &TypeOf<Tessel::Data::IKeyBase<K>>(),
+                                                       &Tessel::Data::Detail::ToKeyBase<Tessel::Data::IKeyCombine<K, K1, K2, K3>, K>);
     }
 };
