@@ -16,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 #include <csv.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <charconv>
@@ -54,6 +55,14 @@ public:
 };
 
 class HeroTable : public Tessel::Data::Table<Hero> {};
+
+// glibc gives the freed records of one load back to the kernel or not depending on how the heap lies,
+// and the next load then faults them in again: that swings a load by half either way. Keeping the heap
+// makes every load, ours and the peer's, measure its own work (as the records benchmark does).
+const bool heapKept = [] {
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    return true;
+}();
 
 void Setup() {
     static const bool registered = [] {
