@@ -34,10 +34,16 @@ function(tessel_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
 
-# tessel_test_repeated(NAME): runs a test executable's whole suite twice in one process, so that state a
-# test leaves behind for the next (registrations, a current player, handlers) shows as a failure.
+# tessel_test_repeated(NAME [EXCEPT PATTERN]): runs a test executable's whole suite twice in one process,
+# so that state a test leaves behind for the next (registrations, a current player, handlers) shows as a
+# failure. EXCEPT leaves out the tests a gtest pattern names (those that measure the process itself).
 function(tessel_test_repeated name)
-  add_test(NAME ${name}.RunsTwiceInOneProcess COMMAND ${name} --gtest_repeat=2 --gtest_brief=1)
+  cmake_parse_arguments(R "" "EXCEPT" "" ${ARGN})
+  set(filter)
+  if(R_EXCEPT)
+    set(filter --gtest_filter=-${R_EXCEPT})
+  endif()
+  add_test(NAME ${name}.RunsTwiceInOneProcess COMMAND ${name} --gtest_repeat=2 --gtest_brief=1 ${filter})
 endfunction()
 
 # tessel_bench(NAME SOURCES... LIBS ...): one Google Benchmark executable (not run by CTest).
