@@ -80,8 +80,8 @@ public:
     static void WriteList(Runtime::BinaryWriter& writer, const Runtime::Object& list, const Runtime::Type& elementType);
     // Clears `list` and fills it with the items read, or, when it holds no list or a fixed-length one,
     // replaces it by a new growable list of `elementType` first. A negative count reads no items.
-    // Raises IOError for a count larger than the bytes left could hold, each item taken as at least
-    // one byte (records without members included), before any item is read.
+    // Raises IOError, before any item is read, for a count larger than the bytes left could hold (each
+    // item taken at its fewest bytes), and for more than 1,024 records that take no bytes at all.
     static void ReadList(Runtime::BinaryReader& reader, Runtime::Object& list, const Runtime::Type& elementType);
 
     // Sets the codec of exactly `type`, replacing any earlier one, for every later call.
