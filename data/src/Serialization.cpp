@@ -540,4 +540,17 @@ void Serialization::Register(const Type& type, WriteFunc writeFunc, ReadFunc rea
     ++state.version;
 }
 
+Serialization::CodecScope::CodecScope() {
+    const Registry& state = Ready();
+    restore_ = [writers = state._writers, readers = state._readers]() mutable {
+        Registry& current = Ready();
+        current._writers = std::move(writers);
+        current._readers = std::move(readers);
+        current.minBytes.clear();
+        ++current.version;
+    };
+}
+
+Serialization::CodecScope::~CodecScope() { restore_(); }
+
 }  // namespace Tessel::Data

@@ -524,57 +524,45 @@ TEST_F(SerializationTest, ARegisteredCodecWinsOverBoundMembersAndFixedRulesButNo
     // Bind Outer's members first, so that the codec below must unbind them.
     const Bytes before = Write([&](BinaryWriter& w) { Serialization::WriteRecord(w, outer); });
 
-    const auto fixedInt = [](BinaryWriter& w, const Object& obj) { w.WriteInt32(Unbox<std::int32_t>(obj)); };
-    const auto readFixedInt = [](BinaryReader& r) { return Box<std::int32_t>(r.ReadInt32()); };
-    Serialization::Register<std::int32_t>(fixedInt, readFixedInt);
-    const Bytes after = Write([&](BinaryWriter& w) { Serialization::WriteRecord(w, outer); });
+    {
+        const Serialization::CodecScope scope;  // back to the built-in codecs for the other tests
+        const auto fixedInt = [](BinaryWriter& w, const Object& obj) { w.WriteInt32(Unbox<std::int32_t>(obj)); };
+        const auto readFixedInt = [](BinaryReader& r) { return Box<std::int32_t>(r.ReadInt32()); };
+        Serialization::Register<std::int32_t>(fixedInt, readFixedInt);
+        const Bytes after = Write([&](BinaryWriter& w) { Serialization::WriteRecord(w, outer); });
 
-    EXPECT_EQ(Write([](BinaryWriter& w) { Serialization::WriteObject(w, Box(Gear::Shield), TypeOf<Gear>()); }),
-              (Bytes{0x02, 0x00, 0x00, 0x00}));
-    EXPECT_EQ(Write([](BinaryWriter& w) {
-                  Serialization::WriteObject(w, Box(std::vector<std::int32_t>{7}), TypeOf<std::vector<std::int32_t>>());
-              }),
-              (Bytes{0x01, 0x07, 0x00, 0x00, 0x00}));
-    // inner.x, y, the gear and the preset item each grow to four bytes.
-    EXPECT_EQ(after.size(), before.size() + 4 * 3 + 3 * 1);
-    const auto back = Read(after, [](BinaryReader& r) { return Serialization::ReadRecord<Outer>(r); });
-    EXPECT_EQ(back->y, 1);
-    EXPECT_EQ(back->preset, (std::vector<std::int32_t>{9, 9}));
+        EXPECT_EQ(Write([](BinaryWriter& w) { Serialization::WriteObject(w, Box(Gear::Shield), TypeOf<Gear>()); }),
+                  (Bytes{0x02, 0x00, 0x00, 0x00}));
+        EXPECT_EQ(Write([](BinaryWriter& w) {
+                      Serialization::WriteObject(w, Box(std::vector<std::int32_t>{7}), TypeOf<std::vector<std::int32_t>>());
+                  }),
+                  (Bytes{0x01, 0x07, 0x00, 0x00, 0x00}));
+        // inner.x, y, the gear and the preset item each grow to four bytes.
+        EXPECT_EQ(after.size(), before.size() + 4 * 3 + 3 * 1);
+        const auto back = Read(after, [](BinaryReader& r) { return Serialization::ReadRecord<Outer>(r); });
+        EXPECT_EQ(back->y, 1);
+        EXPECT_EQ(back->preset, (std::vector<std::int32_t>{9, 9}));
 
-    // A codec for a record type wins over the record rule.
-    Serialization::Register<Inner>([](BinaryWriter& w, const Object&) { w.WriteByte(0xAA); },
-                                   [](BinaryReader& r) {
-                                       r.ReadByte();
-                                       return Box(std::make_shared<Inner>());
-                                   });
-    EXPECT_EQ(Write([](BinaryWriter& w) { Serialization::WriteObject(w, Box(std::make_shared<Inner>()), TypeOf<Inner>()); }),
-              Bytes{0xAA});
+        // A codec for a record type wins over the record rule.
+        Serialization::Register<Inner>([](BinaryWriter& w, const Object&) { w.WriteByte(0xAA); },
+                                       [](BinaryReader& r) {
+                                           r.ReadByte();
+                                           return Box(std::make_shared<Inner>());
+                                       });
+        EXPECT_EQ(Write([](BinaryWriter& w) { Serialization::WriteObject(w, Box(std::make_shared<Inner>()), TypeOf<Inner>()); }),
+                  Bytes{0xAA});
 
-    // A codec for a list type is what writes and reads a member of that type.
-    Serialization::Register<std::vector<std::int16_t>>(
-        [](BinaryWriter& w, const Object& obj) { w.WriteInt16(static_cast<std::int16_t>(Unbox<std::vector<std::int16_t>>(obj).size())); },
-        [](BinaryReader& r) { return Box(std::vector<std::int16_t>(static_cast<std::size_t>(r.ReadInt16()), 7)); });
-    auto sample = std::make_shared<Sample>();
-    sample->tags = {1, 2, 3};
-    const Bytes withListCodec = Write([&](BinaryWriter& w) { Serialization::WriteRecord(w, sample); });
-    EXPECT_EQ(Bytes(withListCodec.end() - 2, withListCodec.end()), (Bytes{0x03, 0x00}));
-    EXPECT_EQ(Read(withListCodec, [](BinaryReader& r) { return Serialization::ReadRecord<Sample>(r); })->tags,
-              (std::vector<std::int16_t>{7, 7, 7}));
-
-    // Back to the form the other tests of this process expect.
-    Serialization::Register<std::int32_t>(
-        [](BinaryWriter& w, const Object& obj) { Tessel::BinaryRWUtils::WriteIntV(w, Unbox<std::int32_t>(obj)); },
-        [](BinaryReader& r) { return Box<std::int32_t>(Tessel::BinaryRWUtils::ReadIntV(r)); });
-    Serialization::Register<std::vector<std::int16_t>>(
-        [](BinaryWriter& w, const Object& obj) { Serialization::WriteList(w, obj, TypeOf<std::int16_t>()); },
-        [](BinaryReader& r) {
-            Object list;
-            Serialization::ReadList(r, list, TypeOf<std::int16_t>());
-            return list;
-        });
-    Serialization::Register<Inner>(
-        [](BinaryWriter& w, const Object& obj) { Serialization::WriteRecord(w, obj); },
-        [](BinaryReader& r) { return Serialization::ReadRecord(r, TypeOf<Inner>()); });
+        // A codec for a list type is what writes and reads a member of that type.
+        Serialization::Register<std::vector<std::int16_t>>(
+            [](BinaryWriter& w, const Object& obj) { w.WriteInt16(static_cast<std::int16_t>(Unbox<std::vector<std::int16_t>>(obj).size())); },
+            [](BinaryReader& r) { return Box(std::vector<std::int16_t>(static_cast<std::size_t>(r.ReadInt16()), 7)); });
+        auto sample = std::make_shared<Sample>();
+        sample->tags = {1, 2, 3};
+        const Bytes withListCodec = Write([&](BinaryWriter& w) { Serialization::WriteRecord(w, sample); });
+        EXPECT_EQ(Bytes(withListCodec.end() - 2, withListCodec.end()), (Bytes{0x03, 0x00}));
+        EXPECT_EQ(Read(withListCodec, [](BinaryReader& r) { return Serialization::ReadRecord<Sample>(r); })->tags,
+                  (std::vector<std::int16_t>{7, 7, 7}));
+    }
     EXPECT_EQ(Write([&](BinaryWriter& w) { Serialization::WriteRecord(w, outer); }), before);
 }
 

@@ -91,6 +91,20 @@ public:
         Register(Runtime::TypeOf<T>(), std::move(writeFunc), std::move(readFunc));
     }
 
+    // While it lives, codecs may be registered freely; when it ends, every codec is again the one it
+    // was when the scope began (the built-in ones with their fast paths included). For tests, so that
+    // a test that replaces codecs leaves the next one the same registry.
+    class CodecScope {
+    public:
+        CodecScope();
+        ~CodecScope();
+        CodecScope(const CodecScope&) = delete;
+        CodecScope& operator=(const CodecScope&) = delete;
+
+    private:
+        std::function<void()> restore_;
+    };
+
 private:
     static void WriteRecordAt(Runtime::BinaryWriter& writer, Runtime::Instance record);
     // Reads the members of `record`, a new record of exactly its type.
