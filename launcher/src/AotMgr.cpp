@@ -47,38 +47,16 @@ std::string ErrorText(std::exception_ptr error) {
     }
 }
 
-// Why `url` must not be requested: it holds a control character (libcurl would send another address;
-// a NUL cuts it short). Empty when it may be.
-std::string ControlCharacterIn(std::string_view url) {
-    for (std::size_t i = 0; i < url.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(url[i]);
-        const bool c1 = byte == 0xC2 && i + 1 < url.size() && static_cast<unsigned char>(url[i + 1]) < 0xA0 &&
-                        static_cast<unsigned char>(url[i + 1]) >= 0x80;
-        if (byte < 0x20 || byte == 0x7F || c1) {
-            const unsigned code = c1 ? static_cast<unsigned char>(url[i + 1]) : byte;
-            return fmt::format("the front address holds the control character U+{:04X} at byte {}, so it is not requested",
-                               code, i);
-        }
-    }
-    return {};
-}
-
 }  // namespace
 
 Tasks::FireAndForget AotMgr::InitConfigStart(int tryTime) {
     // Destroying the launcher destroys this frame at its wait, and with it the last reference to the
     // request, which aborts the transfer: no new attempt follows a cancellation.
-    // A front document is small; an endless answer fails the attempt instead of filling the memory.
+    // A front document is small; an endless answer fails the attempt instead of filling the memory. An
+    // address holding a control character is never sent: the client fails the request, after a frame.
     auto request = HttpLoop::HttpSystem::Client().Get(frontUrl, {.maxBodyBytes = 1u << 20, .bodyFile = {}});
     std::exception_ptr failure;
     try {
-        if (const std::string refusal = ControlCharacterIn(frontUrl); !refusal.empty()) {
-            // Nothing was sent yet. The attempt fails after a frame, as a refused request does, so the
-            // retries do not recurse.
-            request->Abort();
-            co_await Tasks::NextFrame();
-            throw Runtime::FormatError(refusal);
-        }
         co_await Tasks::Await(request);
         request->ThrowIfFailed();
         const std::string& text = request->BodyText();

@@ -108,9 +108,11 @@ TEST_F(BodyTest, AbortedBodyFileIsRemoved) {
 
 TEST_F(BodyTest, AnAddressWithAControlCharacterIsNeverSent) {
     server.Handle("/a", Support::Route("a"));
-    for (const char control : {'\0', '\n', '\x1F', '\x7F'}) {
-        SCOPED_TRACE(static_cast<int>(control));
-        const std::string url = server.Url("/a") + std::string(1, control) + "b";
+    // The last one is U+0085, a C1 control, as UTF-8 writes it.
+    for (const std::string& control : {std::string(1, '\0'), std::string("\n"), std::string("\x1F"), std::string("\x7F"),
+                                      std::string("\xC2\x85")}) {
+        SCOPED_TRACE(control);
+        const std::string url = server.Url("/a") + control + "b";
         auto request = client.Get(url);
         EXPECT_FALSE(request->IsDone());  // its result comes with a pump, like any other
         ASSERT_TRUE(PumpUntilDone(client, *request));

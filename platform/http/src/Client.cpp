@@ -5,16 +5,19 @@
 #include "Transfer.h"
 #include "runtime/Errors.h"
 
-#include <algorithm>
+#include <cstddef>
 
 namespace Http {
 namespace {
 
+// C0 controls, DEL, and the C1 controls as UTF-8 writes them (C2 80 to C2 9F).
 bool HasControlCharacter(const std::string& url) {
-    return std::any_of(url.begin(), url.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 || byte == 0x7F;
-    });
+    for (std::size_t i = 0; i < url.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(url[i]);
+        if (byte < 0x20 || byte == 0x7F) return true;
+        if (byte == 0xC2 && i + 1 < url.size() && (static_cast<unsigned char>(url[i + 1]) & 0xE0) == 0x80) return true;
+    }
+    return false;
 }
 
 }  // namespace
